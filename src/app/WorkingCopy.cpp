@@ -390,8 +390,11 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         // Held from the last check to the rename, so that no other save of the project
         // comes in between; released once the new file is in place.
         std::optional<ReplacementLock> lock;
+        CopyOptions options{DatensatzTabellen()};
+        options.targetWait = &saves.DatabaseWait();
+        bool givenUp = false;
         try {
-            CopyDatabase(copy, target, {DatensatzTabellen()}, [&](const QString& partial) {
+            CopyDatabase(copy, target, options, [&](const QString& partial) {
                 written = StateOfFile(partial);
                 if (!saves.Take(lock, target))
                     throw GivenUpMeanwhile{};
@@ -402,6 +405,14 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         } catch (const ChangedMeanwhile&) {
             continue;
         } catch (const GivenUpMeanwhile&) {
+            givenUp = true;
+        } catch (const VbError&) {
+            // A wait on another program using the project, given up, is no failure.
+            if (!saves.DatabaseWait().GivenUp())
+                throw;
+            givenUp = true;
+        }
+        if (givenUp) {
             // As a "No" at the question above: nothing of the user's is lost.
             Keep(!OutsideUnloadRequested());
             return false;

@@ -279,19 +279,20 @@ void frmEXPIMP::DATENSATZKOPIEREN(const std::shared_ptr<Connection>& quelle, con
     int kopiert = 0;
     bool abgebrochen = false;
     // Records go into the other project's database under the lock of its saves; that
-    // the lock cannot be had is said once an export.
-    std::optional<SavesLock> sperre;
-    if (ziel == cnnEXP_)
-        sperre.emplace(dlg(), sprache_, QFileInfo(ParentFolder(ziel->path())).fileName(), CopyBox().title,
-                       T("It is exported without the lock: a record exported at the very moment of another user's "
-                         "save may be lost.",
-                         "Es wird ohne Sperre exportiert: ein Datensatz, der im Augenblick der Speicherung eines "
-                         "anderen Benutzers exportiert wird, kann verloren gehen."),
-                       T("stop copying; this record and the ones after it are not copied.",
-                         "das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
+    // the lock cannot be had is said once an export. Its waits on another program using
+    // it, reading or writing, are told as the wait for a save is.
+    SavesLock andere(dlg(), sprache_, QFileInfo(ParentFolder(cnnEXP_->path())).fileName(), CopyBox().title,
+                     T("It is exported without the lock: a record exported at the very moment of another user's "
+                       "save may be lost.",
+                       "Es wird ohne Sperre exportiert: ein Datensatz, der im Augenblick der Speicherung eines "
+                       "anderen Benutzers exportiert wird, kann verloren gehen."),
+                     T("stop copying; this record and the ones after it are not copied.",
+                       "das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
+    SavesLock* sperre = ziel == cnnEXP_ ? &andere : nullptr;
+    const BusyWaitOn warten(*cnnEXP_, andere.DatabaseWait());
     Guarded(dlg(), CopyBox(), [&](Guard& g) {
         for (int32_t id : ids) {
-            const Kopie kopie = Kopieren(g, quelle, id, ziel, sperre ? &*sperre : nullptr, abgebrochen);
+            const Kopie kopie = Kopieren(g, quelle, id, ziel, sperre, andere.DatabaseWait(), abgebrochen);
             if (kopie == Kopie::Kopiert)
                 ++kopiert;
             if (kopie == Kopie::Ende)
@@ -310,16 +311,19 @@ void frmEXPIMP::DATENSATZKOPIEREN(const std::shared_ptr<Connection>& quelle, con
 }
 
 frmEXPIMP::Kopie frmEXPIMP::Kopieren(Guard& g, const std::shared_ptr<Connection>& quelle, int32_t id,
-                                     const std::shared_ptr<Connection>& ziel, SavesLock* sperre, bool& abgebrochen)
+                                     const std::shared_ptr<Connection>& ziel, SavesLock* sperre,
+                                     const BusyWait& warten, bool& abgebrochen)
 {
-    // A step whose failure lies in a database file itself notes that the copy must end.
+    // A step whose failure lies in a database file itself notes that the copy must end;
+    // so does a wait on another program given up, which is no failure to show.
     const auto schritt = [&](const std::function<void()>& f) {
         g.step([&] {
             try {
                 f();
             } catch (const DatabaseFailure& e) {
-                abgebrochen = abgebrochen || e.lasting();
-                throw;
+                abgebrochen = abgebrochen || e.lasting() || warten.GivenUp();
+                if (!warten.GivenUp())
+                    throw;
             }
         });
         return !abgebrochen;
@@ -341,7 +345,7 @@ frmEXPIMP::Kopie frmEXPIMP::Kopieren(Guard& g, const std::shared_ptr<Connection>
     QStringList ohne;
     for (;;) {
         const Versuch versuch = Schreiben(quelle, id, ken, ziel, ohne, sperre);
-        if (versuch.beendet) {
+        if (versuch.beendet || (versuch.fehler && warten.GivenUp())) {
             // Given up by the user, the copy says how far it came; an end from outside ends it.
             abgebrochen = abgebrochen || !OutsideUnloadRequested();
             return Kopie::Ende;

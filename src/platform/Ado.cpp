@@ -1,5 +1,6 @@
 #include "Ado.h"
 #include "AdoSql.h"
+#include "DatabaseBusy.h"
 #include "DbError.h"
 #include "Locale.h"
 #include "SqlTextFunctions.h"
@@ -54,7 +55,7 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     try {
         if (rc != SQLITE_OK)
             throw DatabaseError(db, QStringLiteral("'%1'").arg(file));
-        sqlite3_busy_timeout(db, ConnectionTimeout * 1000);
+        applyBusyWait(db, file);
         if (RegisterTextFunctions(db) != SQLITE_OK)
             throwDbError(db);
         sqlite3_commit_hook(db, [](void* self) { ++static_cast<Connection*>(self)->transactionEnds_; return 0; }, this);
@@ -101,6 +102,21 @@ void Connection::Reopen()
     if (db_)
         Close();
     Open();
+}
+
+void Connection::SetBusyWait(BusyWait* wait)
+{
+    busyWait_ = wait;
+    if (db_)
+        applyBusyWait(db_, path_);
+}
+
+void Connection::applyBusyWait(sqlite3* db, const QString& file) const
+{
+    if (busyWait_)
+        busyWait_->Install(db, file);
+    else
+        sqlite3_busy_timeout(db, ConnectionTimeout * 1000);
 }
 
 sqlite3* Connection::handle() const
