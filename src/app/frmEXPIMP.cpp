@@ -392,7 +392,8 @@ frmEXPIMP::Versuch frmEXPIMP::Schreiben(const std::shared_ptr<Connection>& quell
         rs.Close();
         if (versuch.vorhanden)
             return versuch;
-        Transaction datensatz(ziel);
+        // Another program writing the target is waited for before the record is read there.
+        Transaction datensatz(ziel, Transaction::Start::Writing);
         const int32_t neueId = NeueDatensatzID(ziel);
         for (const QString& table : DatensatzTabellen()) {
             if (ohne.contains(table))

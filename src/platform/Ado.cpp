@@ -283,13 +283,15 @@ std::shared_ptr<Connection> Required(std::shared_ptr<Connection> connection)
 }
 } // namespace
 
-Transaction::Transaction(std::shared_ptr<Connection> connection)
+Transaction::Transaction(std::shared_ptr<Connection> connection, Start start)
     : cnn_(Required(std::move(connection))), session_(cnn_->session())
 {
     // A transaction that ended early takes no further part of its work.
     cnn_->requireTransaction();
     outer_ = sqlite3_get_autocommit(cnn_->handle()) != 0;
-    cnn_->Execute(outer_ ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + kSavepoint);
+    cnn_->Execute(!outer_                  ? QStringLiteral("SAVEPOINT ") + kSavepoint
+                  : start == Start::Writing ? QStringLiteral("BEGIN IMMEDIATE")
+                                            : QStringLiteral("BEGIN"));
     cnn_->transactionBegun();
 }
 

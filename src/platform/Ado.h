@@ -127,7 +127,11 @@ private:
 // TransactionLost, and nothing is written outside it.
 class Transaction {
 public:
-    explicit Transaction(std::shared_ptr<Connection> connection);
+    // Writing: an outer transaction takes the file's lock for writing at once, so that
+    // another program writing the file is waited for as the connection waits; a change
+    // after a read inside a transaction fails at once when another holds that lock.
+    enum class Start { Deferred, Writing };
+    explicit Transaction(std::shared_ptr<Connection> connection, Start start = Start::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

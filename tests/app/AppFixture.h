@@ -87,9 +87,17 @@ protected:
     static QString WaitOnQuestion(const QString& project, const QString& giveUp)
     {
         return QStringLiteral("Eine andere Speicherung des Projekts ") + project
-               + QStringLiteral(" ist im Gange; diese Meldung schließt sich, sobald sie beendet ist.\r\nSoll weiter "
-                                "gewartet werden?\r\nJa: weiter warten.\r\nNein: ")
-               + giveUp;
+               + QStringLiteral(" ist im Gange; diese Meldung schließt sich, sobald sie beendet ist.") + WaitOn(giveUp);
+    }
+    // The same question when another program writes into the project's database.
+    static QString WritingQuestion(const QString& project, const QString& giveUp)
+    {
+        return QStringLiteral("Ein anderes Programm schreibt in das Projekt ") + project
+               + QStringLiteral("; diese Meldung schließt sich, sobald es damit fertig ist.") + WaitOn(giveUp);
+    }
+    static QString WaitOn(const QString& giveUp)
+    {
+        return QStringLiteral("\r\nSoll weiter gewartet werden?\r\nJa: weiter warten.\r\nNein: ") + giveUp;
     }
     // An evaluate command as the user chooses it: the menu opened, then the item.
     void Evaluate(const char* item)

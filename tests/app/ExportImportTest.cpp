@@ -671,6 +671,29 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForASaveOfTheTargetStopsTheCopy)
     EXPECT_TRUE(Designations(target()).isEmpty());
 }
 
+// Another program writing the target for more than a few seconds (a transaction under
+// way): the export says so and asks whether to wait on; giving up stops it with nothing of
+// the record written, and it says how far it came.
+TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTargetStopsTheCopy)
+{
+    auto d = Exporting();
+    OtherProgramOnDatabase other(db(), OtherProgramOnDatabase::Use::Writing, 15);
+    ASSERT_TRUE(other.Held());
+    dialogs->msgAnswers = {MsgResult::No, MsgResult::OK};
+
+    WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Free(); });
+
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, WritingQuestion(QStringLiteral("TE0001.00"),
+                                             QStringLiteral("das Kopieren abbrechen; dieser und die folgenden "
+                                                            "Datensätze werden nicht kopiert.")));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Export/Import"));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Das Kopieren wurde abgebrochen: 0 von 2 Datensätzen wurden kopiert."));
+    other.Free();
+    EXPECT_TRUE(Designations(target()).isEmpty());
+}
+
 // No box of an export waits for its answer with the lock held, so that a save of another
 // user never waits for it: neither the question about a designation the target has nor
 // the box of a table that failed. A save that comes while the box is open is no loss:
