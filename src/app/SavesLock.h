@@ -2,9 +2,9 @@
 // The lock of a project's saves (beside its database), as every write into the project
 // database takes it that another user's save could cross: a save from its last check
 // to its rename, an export while it writes a record. Where the lock cannot be had, the
-// write says so, once, and goes on without it. The waits of such a write on another
-// program using the project database are told the same way as the wait for the lock.
-#include "platform/DatabaseBusy.h"
+// write says so, once, and goes on without it. The write's waits on another program
+// using the project database are asked the same way as the wait for the lock.
+#include "ProjectWaits.h"
 #include "platform/ReplacementLock.h"
 #include <QString>
 #include <optional>
@@ -28,23 +28,12 @@ public:
     // cannot be had, lock stays empty and the box says so (the first time).
     bool Take(std::optional<ReplacementLock>& lock, const QString& target);
 
-    // The waits of the write's connections on the project database: after a few seconds
-    // a box says that another program writes (or reads) the project and asks whether to
-    // wait on, as Take does. A wait given up fails the call on the database as busy.
-    BusyWait& DatabaseWait() { return busy_; }
+    // The waits of the write's connections on the project database, asked as Take asks.
+    BusyWait& DatabaseWait() { return waits_.Database(); }
 
 private:
-    // The question of a long wait for what (another save, another program): closes
-    // itself once that has ended.
-    MsgBoxRequest WaitQuestion(const QString& what) const;
-    QString T(const char* english, const char* german) const;
-
     DialogService& dlg_;
-    int sprache_;
-    QString projekt_;
-    QString title_;
+    ProjectWaits waits_;
     QString withoutLock_;
-    QString giveUp_;
     bool told_ = false;
-    BusyWait busy_;
 };

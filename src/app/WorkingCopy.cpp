@@ -155,7 +155,12 @@ std::optional<QString> WorkingCopy::SetUp()
                 // Taken before the copy: a save landing in between makes the next save ask,
                 // rather than go unnoticed.
                 base_ = StateOfFile(projectDb);
-                CopyDatabase(projectDb, copy, {DatensatzTabellen()});
+                ProjectWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(),
+                                   T("give the start up; the program ends.",
+                                     "den Start aufgeben; das Programm wird beendet."));
+                CopyOptions options{DatensatzTabellen()};
+                options.sourceWait = &waits.Database();
+                CopyDatabase(projectDb, copy, options);
                 fresh = true;
             }
             WriteOrigin(copy, {CanonicalPath(projectDb), base_});

@@ -72,7 +72,10 @@ OtherUse OtherUseOf(const QString& file)
 }
 
 BusyWait::BusyWait(DialogService& dlg, std::function<MsgBoxRequest(OtherUse)> question)
-    : question_(std::move(question)), wait_(dlg, [this] { return question_(OtherUseOf(file_)); })
+    : question_(std::move(question)), wait_(dlg, [this] {
+          askedFor_ = OtherUseOf(file_);
+          return question_(askedFor_);
+      })
 {
 }
 
@@ -92,7 +95,11 @@ int BusyWait::OnBusy(void* self, int count)
     // Nothing may be thrown through SQLite: a failure ends the wait, and the call fails
     // as busy.
     try {
-        if (wait.wait_.Turn([&wait] { return OtherUseOf(wait.file_) == OtherUse::None; }))
+        // A holder that cannot be seen (a connection of this program) leaves the
+        // question to the user: it would close at once, again and again.
+        if (wait.wait_.Turn([&wait] {
+                return wait.askedFor_ != OtherUse::None && OtherUseOf(wait.file_) == OtherUse::None;
+            }))
             return 1;
         wait.givenUp_ = true;
     } catch (...) {

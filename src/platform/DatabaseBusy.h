@@ -18,7 +18,9 @@ OtherUse OtherUseOf(const QString& file);
 
 class BusyWait {
 public:
-    // question: the box of a long wait, for how another program uses the file then.
+    // question: the box of a long wait, for how another program uses the file then; it
+    // closes itself once no other program uses the file. For a holder that cannot be
+    // seen (None: a connection of this process) the user answers.
     BusyWait(DialogService& dlg, std::function<MsgBoxRequest(OtherUse)> question);
     BusyWait(const BusyWait&) = delete;
     BusyWait& operator=(const BusyWait&) = delete;
@@ -36,6 +38,7 @@ private:
     std::function<MsgBoxRequest(OtherUse)> question_;
     OtherProgramWait wait_;
     QString file_;
+    OtherUse askedFor_ = OtherUse::None;
     bool givenUp_ = false;
 };
 

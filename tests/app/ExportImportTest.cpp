@@ -402,7 +402,8 @@ TEST_F(ExportImportTest, FailureOfTheTargetFileEndsTheCopyAfterOneBox)
     const struct {
         const char* name;
         std::function<void(const std::shared_ptr<Connection>&)> fault;
-        const char* cause;
+        const char* cause;   // how the first box ends
+        MsgResult answer = MsgResult::OK;
     } cases[] = {
         {"disk full",
          [](const std::shared_ptr<Connection>& c) {
@@ -416,14 +417,14 @@ TEST_F(ExportImportTest, FailureOfTheTargetFileEndsTheCopyAfterOneBox)
          [&](const std::shared_ptr<Connection>& c) {
              sqlite3_open_v2(c->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
              sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-             sqlite3_busy_timeout(c->handle(), 0);
          },
-         "Die Datenbank wird von einem anderen Programm benutzt."},
+         // Waited for, as a file another program uses is: the question, given up.
+         "Nein: das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert.", MsgResult::No},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs->shown.clear();
-        dialogs->msgAnswers = {MsgResult::OK, MsgResult::OK};
+        dialogs->msgAnswers = {c.answer, MsgResult::OK};
         {
             auto d = Dialog();
             d->dirEXP->setPath(folder(QStringLiteral("TE0001.00")));

@@ -827,6 +827,75 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
     }
 }
 
+// A start held up for more than a few seconds: the project database holds the journal of
+// a write cut short, which takes its rolling back, and another program reads the project
+// meanwhile. The start says so and asks whether to wait on: giving up ends it, naming the
+// cause; waiting on sets the working copy up once the other program is done.
+TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherToWaitOn)
+{
+    const QString journal = projectDb() + QStringLiteral("-journal");
+    {
+        // The write cut short: the file and its journal as they stand in the middle of a
+        // transaction too large for the cache.
+        const QString kept = root() + QStringLiteral("/mitten.mdb");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(projectDb().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA cache_size=1; BEGIN; CREATE TABLE [BALLAST] ([B] BLOB); INSERT INTO [BALLAST] "
+                               "SELECT zeroblob(4000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                               "FROM n WHERE i < 200) SELECT i FROM n)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_TRUE(QFile::copy(projectDb(), kept));
+        ASSERT_TRUE(QFile::copy(journal, kept + QStringLiteral("-journal")));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        ASSERT_TRUE(QFile::remove(projectDb()));
+        ASSERT_TRUE(QFile::rename(kept, projectDb()));
+        ASSERT_TRUE(QFile::rename(kept + QStringLiteral("-journal"), journal));
+    }
+    auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Reading, 15);
+    ASSERT_TRUE(other->Held());
+    QElapsedTimer waited;
+    std::vector<qint64> askedAfter;
+    std::function<void()> whenAsked;
+    dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+        askedAfter.push_back(waited.elapsed());
+        if (whenAsked)
+            whenAsked();
+    };
+    const auto start = [&] {
+        waited.start();
+        return WithDeadline("the start", [&] { return Start(); }, [&] { other->Free(); }, 20000);
+    };
+    {
+        SCOPED_TRACE("given up");
+        dialogs->msgAnswers = {MsgResult::No, MsgResult::OK};
+        EXPECT_EQ(start(), frmMAIN::StartResult::Ended);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Ein anderes Programm liest das Projekt TE0000.00 und hält es so lange "
+                                                "fest; diese Meldung schließt sich, sobald es damit fertig ist.")
+                                     + WaitOn(QStringLiteral("den Start aufgeben; das Programm wird beendet.")));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
+        EXPECT_GE(askedAfter[0], 3000);
+        EXPECT_EQ(boxes[1].text, QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\n")
+                                     + projectDb() + QStringLiteral(": Die Datenbank wird von einem anderen Programm "
+                                                                    "benutzt."));
+        EXPECT_FALSE(QFileInfo::exists(workingCopy()));
+        main.reset();
+    }
+    {
+        SCOPED_TRACE("waited on");
+        dialogs->shown.clear();
+        whenAsked = [&] { other->Free(); };
+        EXPECT_EQ(start(), frmMAIN::StartResult::Running);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(Comment(workingCopy(), "Beispiel"), Comment(projectDb(), "Beispiel"));
+    }
+}
+
 // A program writing every record of a project database, in a process of its own, that
 // stops in its commit, to be killed there: the file holds pages of the write, and the
 // journal beside it the pages that take them back. Its environment names the database.
