@@ -189,15 +189,27 @@ void frmEXPIMP::drvEXP_Change()
     }
 }
 
-std::shared_ptr<Connection> frmEXPIMP::OpenProject(const QString& path)
+QString frmEXPIMP::ProjektName(const QString& db)
+{
+    return QFileInfo(ParentFolder(db)).fileName();
+}
+
+std::shared_ptr<Connection> frmEXPIMP::OpenProject(const QString& path, BusyWait& warten)
 {
     QString grund;
     try {
-        auto cnn = OpenDatabase(path);
+        auto cnn = std::make_shared<Connection>();
+        cnn->ConnectionString = JetConnectionString(path);
+        cnn->SetBusyWait(&warten);
+        cnn->Open();
         if (IstProjektdatenbank(*cnn))
             return cnn;
         cnn->Close();
     } catch (const VbError& e) {
+        // Given up while another program held the project: it is not opened, and that
+        // is no fault of the file.
+        if (warten.GivenUp())
+            return nullptr;
         grund = QStringLiteral("\r\n") + e.text();
     }
     dlg().MsgBox(T("The file ", "Die Datei ") + path
@@ -217,10 +229,14 @@ void frmEXPIMP::dirEXP_Change()
         const bool arbeitskopie = g.value<bool>([&] { return SameFile(kandidat, main_.XMDBPFAD()); }, true);
         if (arbeitskopie || !FileExists(kandidat))
             return;   // an earlier project stays open and stays the target
-        // A file that is no project database leaves the earlier one open, too.
-        const std::shared_ptr<Connection> cnn = OpenProject(kandidat);
+        // A file that is no project database leaves the earlier one open, too; so does
+        // a wait on another program holding the project up, given up.
+        ProjectWaits waits(dlg(), sprache_, ProjektName(kandidat), LoadBox().title,
+                           T("do not open the project.", "das Projekt nicht öffnen."));
+        const std::shared_ptr<Connection> cnn = OpenProject(kandidat, waits.Database());
         if (!cnn)
             return;
+        const BusyWaitOn warten(*cnn, waits.Database());
         g.step([&] {
             if (cnnEXP_->isOpen())
                 cnnEXP_->Close();
@@ -281,7 +297,7 @@ void frmEXPIMP::DATENSATZKOPIEREN(const std::shared_ptr<Connection>& quelle, con
     // Records go into the other project's database under the lock of its saves; that
     // the lock cannot be had is said once an export. Its waits on another program using
     // it, reading or writing, are told as the wait for a save is.
-    SavesLock andere(dlg(), sprache_, QFileInfo(ParentFolder(cnnEXP_->path())).fileName(), CopyBox().title,
+    SavesLock andere(dlg(), sprache_, ProjektName(cnnEXP_->path()), CopyBox().title,
                      T("It is exported without the lock: a record exported at the very moment of another user's "
                        "save may be lost.",
                        "Es wird ohne Sperre exportiert: ein Datensatz, der im Augenblick der Speicherung eines "

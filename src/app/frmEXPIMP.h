@@ -91,7 +91,12 @@ private:
     // An arrow button: the records selected in one list go to the other project.
     void Pfeil(const QListWidget& quellListe, std::shared_ptr<Connection> quelle, std::shared_ptr<Connection> ziel,
                QListWidget& zielListe);
-    std::shared_ptr<Connection> OpenProject(const QString& path);
+    // The other project's database at path, its waits on another program going through
+    // warten meanwhile (and until the caller takes it off); nullptr when it is no
+    // project database (said in a box) or the wait was given up.
+    std::shared_ptr<Connection> OpenProject(const QString& path, BusyWait& warten);
+    // The project of a project database: its folder's name.
+    static QString ProjektName(const QString& db);
     DialogService& dlg() const;
     QString T(const char* english, const char* german) const;
 

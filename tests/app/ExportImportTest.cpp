@@ -522,6 +522,46 @@ TEST_F(ExportImportTest, ArrowsCopyNothingWithoutAnotherProjectOrARecord)
     EXPECT_EQ(Hash(workingCopy()), before);
 }
 
+// Another program reading the other project while the journal of a write cut short waits
+// to be rolled back: opening it asks after a few seconds whether to wait on. Given up, the
+// project is not opened, and nothing is wrong with it; waited on, it opens once the other
+// program is done.
+TEST_F(ExportImportTest, OpeningAProjectHeldUpByAnotherProgramAsksWhetherToWaitOn)
+{
+    const QString db = projectDb(QStringLiteral("TE0001.00"));
+    ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(db));
+    auto other = std::make_unique<OtherProgramOnDatabase>(db, OtherProgramOnDatabase::Use::Reading, 15);
+    ASSERT_TRUE(other->Held());
+    const auto opened = [&](const std::function<void()>& whenAsked) {
+        dialogs->shown.clear();
+        dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+            if (whenAsked)
+                whenAsked();
+        };
+        auto d = Dialog();
+        WithDeadline("opening the project", [&] { d->dirEXP->setPath(folder(QStringLiteral("TE0001.00"))); },
+                     [&] { other->Free(); }, 20000);
+        return d->cmdEXP->isEnabled();
+    };
+    {
+        SCOPED_TRACE("given up");
+        dialogs->msgAnswers = {MsgResult::No};
+        EXPECT_FALSE(opened({}));
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Ein anderes Programm liest das Projekt TE0001.00 und hält es so lange "
+                                                "fest; diese Meldung schließt sich, sobald es damit fertig ist.")
+                                     + WaitOn(QStringLiteral("das Projekt nicht öffnen.")));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
+    }
+    {
+        SCOPED_TRACE("waited on");
+        EXPECT_TRUE(opened([&] { other->Free(); }));
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("-journal")));
+    }
+}
+
 // Exports into a project that other users save: each record is written under the lock
 // of the target's saves, into the file the project's path shows then.
 class ExportIntoASharedProject : public ExportImportTest {

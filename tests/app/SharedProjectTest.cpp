@@ -834,26 +834,7 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
 TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherToWaitOn)
 {
     const QString journal = projectDb() + QStringLiteral("-journal");
-    {
-        // The write cut short: the file and its journal as they stand in the middle of a
-        // transaction too large for the cache.
-        const QString kept = root() + QStringLiteral("/mitten.mdb");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(projectDb().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "PRAGMA cache_size=1; BEGIN; CREATE TABLE [BALLAST] ([B] BLOB); INSERT INTO [BALLAST] "
-                               "SELECT zeroblob(4000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                               "FROM n WHERE i < 200) SELECT i FROM n)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        ASSERT_TRUE(QFile::copy(projectDb(), kept));
-        ASSERT_TRUE(QFile::copy(journal, kept + QStringLiteral("-journal")));
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db);
-        ASSERT_TRUE(QFile::remove(projectDb()));
-        ASSERT_TRUE(QFile::rename(kept, projectDb()));
-        ASSERT_TRUE(QFile::rename(kept + QStringLiteral("-journal"), journal));
-    }
+    ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(projectDb()));
     auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Reading, 15);
     ASSERT_TRUE(other->Held());
     QElapsedTimer waited;
