@@ -58,7 +58,8 @@ void LoescheDatensatz(const std::shared_ptr<Connection>& cnn, int32_t id)
 std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connection>& cnn, int32_t id)
 {
     std::vector<std::vector<Variant>> rows;
-    for (const QString& table : {QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("E4"), QStringLiteral("E5")}) {
+    for (const char* name : {"E2", "E3", "E4", "E5"}) {
+        const QString table = QLatin1String(name);
         const auto& columns = cnn->columnsOf(table);
         QStringList order;
         for (size_t i = 1; i < columns.size(); ++i)
@@ -79,9 +80,6 @@ std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connecti
 void ErgebnisseVeraltet(const std::shared_ptr<Connection>& cnn, int32_t id)
 {
     cnn->Execute(QStringLiteral("UPDATE [A1] SET [BONEU]=true WHERE [ID]=?"), {Variant(id)});
-    cnn->Execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) SELECT ?,true WHERE NOT EXISTS (") + RowsOf(QStringLiteral("A1"))
-                     + QLatin1Char(')'),
-                 {Variant(id), Variant(id)});
 }
 
 void KopiereTabelle(const QString& table, const std::shared_ptr<Connection>& quelle, int32_t id,

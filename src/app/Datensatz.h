@@ -24,7 +24,8 @@ void LoescheDatensatz(const std::shared_ptr<Connection>& cnn, int32_t id);
 std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connection>& cnn, int32_t id);
 
 // The record's stored results no longer belong to its input: its result row says new
-// results, as a record never calculated has it (added when there is none).
+// results, as a record never calculated has it. A record without one has no results; the
+// evaluate menu gives it a row that says new.
 void ErgebnisseVeraltet(const std::shared_ptr<Connection>& cnn, int32_t id);
 
 // Copies the rows of record id in one table of the source into the same table of the

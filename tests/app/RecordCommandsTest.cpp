@@ -896,8 +896,8 @@ TEST_F(RecordCommandsTest, SavedRecordKeepsItsResultsOnlyWhileTheCalculationRead
         ASSERT_TRUE(InRestState());
         main->mnuAUSWERTEN_Click();
         EXPECT_EQ(main->Menu(QStringLiteral("mnuBERECHNEN"))->isEnabled(), c.current);
-        EXPECT_EQ(Rows(QStringLiteral("A1"), 1), QStringList{(c.current ? QStringLiteral("False") : QStringLiteral("True"))
-                                                             + QStringLiteral("|Null|-73|Null|Null")});
+        const QString flag = c.current ? QStringLiteral("False") : QStringLiteral("True");
+        EXPECT_EQ(Rows(QStringLiteral("A1"), 1), QStringList{flag + QStringLiteral("|Null|-73|Null|Null")});
     }
 }
 
