@@ -568,7 +568,8 @@ void frmMAIN::stbMAIN_PanelClick(int index)
                 records_.EingabeSpeichern(g, PANEL.text());
             break;
         case 9:
-            records_.EingabeVerwerfen(g);
+            if (WorkingCopyHere(PANEL.text()))
+                records_.EingabeVerwerfen(g);
             break;
         case 10:
             pages_.SeitenAnzeigen(g);

@@ -205,7 +205,40 @@ QString WhoMayRemove(const QString& path, const struct stat& entry)
                                  + who.join(ProgramText(" and ", " und ")) + ProgramText(" can remove it.", ".");
 }
 
+// Where the system names the files a process holds open: a name there leads to the file
+// itself, not to whatever its path shows now.
+const QString HandleNames = QStringLiteral("/proc/self/fd/");
+
 } // namespace
+
+bool IsInHeldFolder(const QString& path)
+{
+    static const QRegularExpression held(QLatin1Char('^') + QRegularExpression::escape(HandleNames)
+                                         + QStringLiteral("[0-9]+(/[^/]+)?$"));
+    return held.match(path).hasMatch() && !path.endsWith(QStringLiteral("/.")) && !path.endsWith(QStringLiteral("/.."));
+}
+
+HeldFolder::HeldFolder(QString path, int handle) : path_(std::move(path)), handle_(handle)
+{
+    const QString name = HandleNames + QString::number(handle);
+    struct stat held {}, named {};
+    name_ = ::fstat(handle, &held) == 0 && Status(name, named) && named.st_dev == held.st_dev
+                    && named.st_ino == held.st_ino
+                ? name
+                : path_;
+}
+
+QString HeldFolder::Shown(const QString& text) const
+{
+    QString shown = text;
+    return name_ == path_ ? shown : shown.replace(name_ + QLatin1Char('/'), path_ + QLatin1Char('/'));
+}
+
+bool HeldFolder::Removed() const
+{
+    struct stat held {};
+    return ::fstat(handle_, &held) != 0 || held.st_nlink == 0;
+}
 
 HeldFolder::~HeldFolder()
 {
@@ -222,10 +255,9 @@ bool HeldFolder::StillThere() const
 
 QString HeldFolder::WhereNow() const
 {
-    struct stat held {};
-    if (::fstat(handle_, &held) != 0 || held.st_nlink == 0)
+    if (Removed())
         return QString();
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(handle_);
+    const QByteArray link = QFile::encodeName(HandleNames) + QByteArray::number(handle_);
     char buffer[PATH_MAX + 1];
     const ssize_t n = ::readlink(link.constData(), buffer, PATH_MAX);
     return n > 0 ? QFile::decodeName(QByteArray(buffer, int(n))) : QString();
@@ -237,17 +269,21 @@ void HeldFolder::Check() const
     if (::fstat(handle_, &held) != 0)
         OwnFolderRefused(path_, WriteFailureText(errno));
     if (!StillThere()) {
+        if (Removed())
+            OwnFolderRefused(path_, ProgramText("The folder is no longer the one checked at the start: that one was "
+                                                "removed.",
+                                                "Der Ordner ist nicht mehr der beim Start geprüfte: dieser wurde "
+                                                "entfernt."));
+        // Where the system cannot name where it lies now, it is still told as moved.
         const QString where = WhereNow();
-        OwnFolderRefused(path_, where.isEmpty()
-                                    ? ProgramText("The folder is no longer the one checked at the start: that one was "
-                                                  "removed.",
-                                                  "Der Ordner ist nicht mehr der beim Start geprüfte: dieser wurde "
-                                                  "entfernt.")
-                                    : ProgramText("The folder is no longer the one checked at the start: it was moved "
-                                                  "or replaced. The folder checked lies now at ",
-                                                  "Der Ordner ist nicht mehr der beim Start geprüfte: er wurde "
-                                                  "verschoben oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
-                                          + where + QLatin1Char('.'));
+        OwnFolderRefused(path_, ProgramText("The folder is no longer the one checked at the start: it was moved or "
+                                            "replaced.",
+                                            "Der Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
+                                            "oder ersetzt.")
+                                    + (where.isEmpty() ? QString()
+                                                       : ProgramText(" The folder checked lies now at ",
+                                                                     " Der geprüfte Ordner liegt jetzt unter ")
+                                                             + where + QLatin1Char('.')));
     }
     const QString fault = OwnFolderFault(held);
     if (!fault.isEmpty())
@@ -544,6 +580,8 @@ QString RealFolderOf(const QString& path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (IsInHeldFolder(folder))
+        return folder;
     if (HasNul(folder))
         return QString();
     char* real = ::realpath(NativePath(folder).constData(), nullptr);

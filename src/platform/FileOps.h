@@ -52,17 +52,29 @@ void CreateSharedFolder(const QString& path, Sharing sharing);
 // be taken for it.
 class HeldFolder {
 public:
-    HeldFolder(QString path, int handle) : path_(std::move(path)), handle_(handle) {}
+    HeldFolder(QString path, int handle);
     ~HeldFolder();
-    HeldFolder(HeldFolder&& other) noexcept : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
+    HeldFolder(HeldFolder&& other) noexcept
+        : path_(std::move(other.path_)), name_(std::move(other.name_)), handle_(std::exchange(other.handle_, -1))
+    {
+    }
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
     HeldFolder& operator=(HeldFolder&&) = delete;
 
     const QString& path() const { return path_; }
+    // The name that leads to the held folder itself, whatever its path shows now: the
+    // system's name for the handle ("/proc/self/fd/<n>"). Where the system has none, the
+    // path, which only the checks keep to the held folder.
+    const QString& name() const { return name_; }
+    // A text for the user with the held folder's name in it as its path.
+    QString Shown(const QString& text) const;
     // Whether its path still shows the held folder.
     bool StillThere() const;
-    // Where the held folder lies now, as the system names it; empty when it was removed.
+    // Whether the held folder was removed.
+    bool Removed() const;
+    // Where the held folder lies now, as the system names it; empty when it was removed
+    // or the system cannot name it.
     QString WhereNow() const;
     // Error 70 naming the path when it shows another folder now (or none), saying where
     // the held one lies now; or when the held folder is no longer the user's alone.
@@ -70,8 +82,12 @@ public:
 
 private:
     QString path_;
+    QString name_;
     int handle_ = -1;
 };
+// Whether a path is a held folder's name (see HeldFolder::name) or a name directly in
+// one: it is taken as it is, never resolved to the path the folder has now.
+bool IsInHeldFolder(const QString& path);
 // Creates a folder of the user's own (errors as CreateFolder) and holds it: whatever the
 // folder above grants and the file-creation mask leaves open, nobody else may write in
 // it. One that exists is taken only as such a folder: no link, the user's own, and

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "app/OriginMarker.h"
 #include "app/WorkingCopy.h"
+#include "app/frmEXPIMP.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FileOps.h"
 #include "platform/FileState.h"
@@ -159,6 +160,23 @@ private:
     QString whyNot_;
     bool mounted_ = false;
 };
+
+// The journal a write cut short in db leaves: rolled back into a file, it brings back db's
+// pages as they are now.
+QByteArray HotJournalOf(const QString& db)
+{
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(db).constData(), &raw), SQLITE_OK);
+    // Without syncs the journal counts its pages by its size, so a copy of it taken
+    // during the write is whole.
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA synchronous=OFF; BEGIN; UPDATE E1 SET KOM=KOM||'+'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QByteArray journal = BytesOf(db + QStringLiteral("-journal"));
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    EXPECT_FALSE(journal.isEmpty());
+    return journal;
+}
 
 // Every entry of a folder, hidden ones and links included.
 QStringList Entries(const QString& folder)
@@ -1289,6 +1307,100 @@ TEST_F(SharedProject, ARenamedUsersFolderReachesNobodysWorkingCopy)
         EXPECT_EQ(BytesOf(workingCopy()), plantedDb);
         EXPECT_EQ(BytesOf(projectDb()), project);
         EXPECT_EQ(Comment(held + QStringLiteral("/TREMOL.mdb"), "Beispiel"), QStringLiteral("ihre Arbeit"));
+    }
+}
+
+// Between the check of her folder and an access to her working copy, her folder is moved
+// aside and one put in its place holding a copy of the project with another's comment and
+// the hot journal of a write cut short there. What then reads or writes her working copy
+// (Export-Import's arrow in a dialog opened before, the input window's "Verwerfen", a save
+// whose question was open meanwhile) reaches her own copy alone: the planted journal is
+// never rolled back into it, and nothing planted is saved into the project.
+TEST_F(SharedProject, AFolderPutInPlaceOfHersBetweenCheckAndAccessIsNeverUsed)
+{
+    Exec(projectDb(QStringLiteral("TE0001.00")),
+         QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (4,'Import1','Fremd',0)"));
+    const QString benutzer = root() + QStringLiteral("/BENUTZER");
+    const QString held = userFolder() + QStringLiteral(".alt");
+    QStringList planted;
+    QByteArray plantedDb;
+    const auto swap = [&] {
+        ASSERT_TRUE(QDir().rename(userFolder(), held));
+        ASSERT_TRUE(QDir().mkpath(userFolder()));
+        ::CopyDatabase(projectDb(), workingCopy());
+        Exec(workingCopy(), QStringLiteral("UPDATE [E1] SET [KOM]='untergeschoben'"));
+        Write(workingCopy() + QStringLiteral("-journal"), HotJournalOf(workingCopy()));
+        planted = Entries(userFolder());
+        plantedDb = BytesOf(workingCopy());
+    };
+    const QString lost = QStringLiteral("VB-Error: 70\nZugriff verweigert: ") + userFolder()
+                         + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
+                                          "oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
+                         + held + QLatin1Char('.');
+    struct Case {
+        const char* name;
+        std::function<void()> access;
+        std::function<QStringList()> boxes;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"Export-Import's arrow",
+         [&] {
+             frmEXPIMP dialog(*main);
+             dialog.dirEXP->setPath(suite->projectsFolder() + QStringLiteral("/TE0001.00"));
+             swap();
+             for (int i = 0; i < dialog.lstEXP->count(); ++i)
+                 dialog.lstEXP->item(i)->setSelected(dialog.lstEXP->item(i)->text().startsWith(QStringLiteral("Import1")));
+             dialog.cmdIMP->click();
+         },
+         [] { return QStringList(); }, true},
+        {"Verwerfen",
+         [&] {
+             swap();
+             dialogs->msgAnswers = {MsgResult::OK};
+             main->stbMAIN_PanelClick(9);
+         },
+         [&] { return QStringList{lost}; }, false},
+        {"a save's question",
+         [&] {
+             // While her save asks whether to replace what was saved elsewhere, her folder is
+             // swapped.
+             dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+                 if (planted.isEmpty())
+                     swap();
+             };
+             dialogs->msgAnswers = {MsgResult::Yes, MsgResult::OK};
+             main->mnuSPEICHERN_Click();
+             dialogs->onShow = nullptr;
+         },
+         [&] {
+             return QStringList{ReplaceQuestion(projectDb()),
+                                lost + QStringLiteral("\r\nDie Projektdatenbank bleibt unverändert.")};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.reset();
+        dialogs->shown.clear();
+        planted.clear();
+        QDir(benutzer).removeRecursively();
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        Edit(*main, "Beispiel", "ihre Arbeit");
+        SavedElsewhere(projectDb(), c.name);   // so that a save asks first
+        const QByteArray project = BytesOf(projectDb());
+        c.access();
+        QStringList texts;
+        for (const MsgBoxRequest& box : Boxes())
+            texts << box.text;
+        EXPECT_EQ(texts, c.boxes());
+        EXPECT_EQ(Entries(userFolder()), planted);
+        EXPECT_EQ(BytesOf(workingCopy()), plantedDb);
+        EXPECT_EQ(BytesOf(projectDb()), project);
+        const QString hers = held + QStringLiteral("/TREMOL.mdb");
+        EXPECT_EQ(Comment(hers, "Beispiel"), QStringLiteral("ihre Arbeit"));
+        EXPECT_EQ(CLng(Scalar(hers, QStringLiteral("SELECT count(*) FROM [E1] WHERE [KEN]='Import1'"))),
+                  c.imported ? 1 : 0);
     }
 }
 

@@ -18,7 +18,10 @@
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utime.h>
@@ -67,6 +70,41 @@ TEST(SharedFolders, AnOwnFolderIsWrittenByItsOwnerAlone)
     CreateOwnFolder(benutzer + QStringLiteral("/ANNA"));
     ::umask(mask);
     EXPECT_EQ(ModeOf(benutzer + QStringLiteral("/ANNA")) & 0777, 0755u);
+}
+
+// Where the system has no names for open handles (no /proc), a held folder moved away
+// cannot be named where it lies now, but it is told as moved, not as removed.
+TEST(SharedFolders, WithoutProcAMovedOwnFolderIsToldAsMoved)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("ANNA"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // In a mount namespace of its own, so that nobody else's /proc is touched.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        int result = 1;
+        try {
+            const HeldFolder held = CreateOwnFolder(own);
+            if (::rename(QFile::encodeName(own).constData(), QFile::encodeName(own + QStringLiteral(".alt")).constData()) == 0)
+                held.Check();
+        } catch (const VbError& e) {
+            result = e.text() == QStringLiteral("Zugriff verweigert: ") + own
+                                     + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er "
+                                                      "wurde verschoben oder ersetzt.")
+                         ? 0
+                         : 2;
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace of its own for the test";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another text";
 }
 
 // A folder another user made is left as it is; where it keeps this user out, the
