@@ -185,10 +185,10 @@ public:
     // the table. False when the import ends early: a disabled table, an unknown layout,
     // Cancel in one of its messages, a failing presets read, a file that cannot be read
     // or has more cycles than the table can take, any other error while the rows are
-    // written, cleaned or numbered (the import's error box) or refreshed (the refresh's
-    // box) - the table is left as it was - or a file that does not fit the layout
-    // (silently; rows written so far stay as written, unrefreshed). The coupled table is
-    // not changed.
+    // written, cleaned or numbered (the import's error box, also for a cycle too short for
+    // its last value) or refreshed (the refresh's box) - the table is left as it was - or
+    // a file that does not fit the layout otherwise (silently; rows written so far stay as
+    // written, unrefreshed). The coupled table is not changed.
     bool IMPORTIEREN(const QString& AKVK, const QString& DATEI);
     // Asks for a first and a last row and a reduced row count, then removes the rows of
     // that range that are no multiple of the step (last - first) / count, counted from
