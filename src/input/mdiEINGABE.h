@@ -56,7 +56,8 @@ public:
 
     // The checks of a save, before anything is asked or written. Refused (its box, then
     // the window shows the place, false): an empty designation, an editor whose text
-    // its column refuses, a groundwater level its box would refuse, a value that is no
+    // its column refuses, a table of more rows to store than a record holds (the box
+    // says how many), a groundwater level its box would refuse, a value that is no
     // number a Single holds (the box names tab, side, row and column). Warned (OK goes
     // on, Cancel shows the place and gives false): a groundwater level without a value,
     // a row that has some of its values but not all, a wholly empty row between filled
