@@ -510,7 +510,7 @@ void mdiEINGABE::Befehl(const std::function<void()>& command)
 void mdiEINGABE::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    Befehl(hauptfenster_.Verwerfen);
+    Befehl(hauptfenster_.Schliessen);
 }
 
 // ---------------------------------------------------------------- the record
