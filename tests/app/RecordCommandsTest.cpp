@@ -769,9 +769,10 @@ TEST_F(RecordCommandsTest, ClosingTheInputWindowWithUnsavedInputAsksFirst)
     EXPECT_TRUE(InInputState());
     EXPECT_EQ(Input().txtKEN->text(), QStringLiteral("Wand3"));
 
+    // Ctrl+F4 closes the window as its close button does.
     dialogs->shown.clear();
     dialogs->msgAnswers = {MsgResult::Yes};
-    main->mdiArea->activeSubWindow()->close();
+    QTest::keyClick(Input().txtKEN, Qt::Key_F4, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(InRestState());
