@@ -191,24 +191,47 @@ void RecordCommands::EingabeSpeichern(Guard& g, const QString& title)
         g.step([&] { rs.Close(); });
         g.step([&] { id = NeueDatensatzID(cnn); });
     } else {
-        const QString frage = main_.T("Do you want to overwrite the file ", "Soll der vorhandene Datensatz ") + d
-                              + main_.T("?", " überschrieben werden?");
-        if (ctx.dlg().MsgBox(frage, MsgButtons::YesNo, MsgIcon::Question, title) == MsgResult::No)
-            return;
         g.step([&] { rs.MoveFirst(); });
         g.step([&] { id = CLng(rs.Fields(QStringLiteral("ID")).Value()); });
+        MsgBoxRequest frage;
+        frage.text = main_.T("Do you want to overwrite the file ", "Soll der vorhandene Datensatz ") + d
+                     + main_.T("?", " überschrieben werden?");
+        frage.buttons = MsgButtons::YesNo;
+        frage.icon = MsgIcon::Question;
+        frage.title = title;
+        // Enter saves the record being edited over itself, but never replaces another one.
+        frage.defaultButton = id == geoeffnet_ ? MsgResult::Yes : MsgResult::No;
+        if (ctx.dlg().MsgBox(frage) == MsgResult::No)
+            return;
         g.step([&] { rs.Delete(); });
         g.step([&] { rs.Close(); });
     }
+    // Results count as current only for the input they were computed from. A record saved
+    // under a number other than its own takes over nothing that stood there; the record
+    // saved as itself keeps its results while its input for the calculation stays the same.
+    const bool selbst = id == geoeffnet_;
+    std::vector<std::vector<Variant>> grundlage;
+    bool bereit = false;
+    g.step([&] {
+        if (selbst)
+            grundlage = Rechengrundlage(cnn, id);
+        else
+            LoescheDatensatz(cnn, id);
+        bereit = true;
+    });
+    if (!bereit)
+        return;
     g.step([&] { SetMousePointer(11); });
     bool gespeichert = false;
     g.step([&] { gespeichert = eingabe && eingabe->OK(id); });
     if (!gespeichert)
         return;
-    // The other records lose their selection in the same transaction: a save is
-    // stored whole, with it, or not at all.
+    // The results' flag and the other records' selection go in the same transaction: a
+    // save is stored whole, with them, or not at all.
     bool festgeschrieben = false;
     g.step([&] {
+        if (selbst && Rechengrundlage(cnn, id) != grundlage)
+            ErgebnisseVeraltet(cnn, id);
         Recordset andere;
         andere.Open(QStringLiteral("SELECT * FROM [E1] WHERE [ID]<>? AND [AKT]=true"), {Variant(id)}, cnn);
         for (; !andere.Eof(); andere.MoveNext()) {

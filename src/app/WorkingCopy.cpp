@@ -29,6 +29,25 @@ QString CanonicalPath(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// The lock file that keeps two running copies of the program off one working copy.
+QString InstanceLockFile(const QString& copy)
+{
+    return ParentFolder(copy) + QLatin1Char('/') + App::Title() + QStringLiteral(".lock");
+}
+
+// The state of the project a recovered copy holds: the one its marker names, or, when
+// the run ended in a save after the copy took the project's place, the project as that
+// save left it.
+std::optional<FileState> RecoveredBase(const Origin& origin, const QString& projectDb)
+{
+    if (origin.pending) {
+        const std::optional<FileState> now = StateOfFile(projectDb);
+        if (now && now->sameContent(*origin.pending))
+            return now;
+    }
+    return origin.base;
+}
+
 // The project database changed between the user's answer and the replacement: he is
 // asked again about what is there now.
 struct ChangedMeanwhile {};
@@ -135,7 +154,7 @@ std::optional<QString> WorkingCopy::SetUp()
         [&] {
             copy = Path();
             // Two running copies for one user would share this working copy.
-            if (!lock_.Acquire(ParentFolder(copy) + QLatin1Char('/') + App::Title() + QStringLiteral(".lock"))) {
+            if (!lock_.Acquire(InstanceLockFile(copy))) {
                 refusal = T("Program ", "Programm ") + App::Title()
                           + T(" is already running for user ", " läuft bereits für Benutzer ") + AktuellerBenutzer()
                           + QLatin1Char('!');
@@ -149,7 +168,7 @@ std::optional<QString> WorkingCopy::SetUp()
             if (Recovered(copy, origin, projectDb)) {
                 // Work recovered from an interrupted run is not in the project yet. Without
                 // a state in its marker, its first save asks before replacing the project.
-                base_ = origin.base;
+                base_ = RecoveredBase(origin, projectDb);
                 changed_ = true;
             } else {
                 // Taken before the copy: a save landing in between makes the next save ask,
@@ -176,6 +195,7 @@ void WorkingCopy::RemoveLeftOvers(const QString& copy, const QString& projectDb)
 {
     RemoveLeftOverPartials(copy, std::chrono::seconds(0));   // of a start-up copy cut short
     RemoveLeftOverPartials(OriginMarker(copy), std::chrono::seconds(0));   // of a marker's write
+    RemoveLeftOverPartials(InstanceLockFile(copy));   // of the lock file's making
     // A compaction cut short leaves its file; the working copy never needs it.
     const QString compacted = KompressionsDatei(copy);
     QFile::remove(compacted);
@@ -398,6 +418,7 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
                 // Checked once more at the last moment: someone may have saved meanwhile.
                 if (!replaceable(SavedElsewhere(target)))
                     throw ChangedMeanwhile{};
+                MarkPending(copy, target, written);
             });
         } catch (const ChangedMeanwhile&) {
             continue;
@@ -412,6 +433,16 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         base_ = written;
         savedThisRun_ = true;
         return true;
+    }
+}
+
+void WorkingCopy::MarkPending(const QString& copy, const QString& target, const std::optional<FileState>& written) const
+{
+    try {
+        WriteOrigin(copy, {CanonicalPath(target), base_, false, written});
+    } catch (const VbError&) {
+        // The marker written after the replacement tells its own failure; only a run
+        // ended right after it would ask about its own save then.
     }
 }
 

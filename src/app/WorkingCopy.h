@@ -127,6 +127,10 @@ private:
     // Copies the working copy over the project database unless the user keeps what
     // someone else saved there; false when he keeps it.
     bool CopyBack(const QString& copy, const QString& target, const QString& title);
+    // Writes into the marker, before the copy takes the project's place, what the project
+    // will then hold (written), so that a run ended before the marker's update knows the
+    // save as its own.
+    void MarkPending(const QString& copy, const QString& target, const std::optional<FileState>& written) const;
     // Keeps the working copy for the next start; chosen: by the user, rather than for
     // an end that nobody could be asked at.
     void Keep(bool chosen)

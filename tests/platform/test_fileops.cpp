@@ -2,7 +2,10 @@
 // file names the system would read otherwise: a NUL ends a name for the system, so a
 // name with one inside must never reach another file through the part before it.
 #include "platform/FileOps.h"
+#include "platform/InstanceLock.h"
+#include "platform/ReplacementLock.h"
 #include "platform/VbError.h"
+#include "support/AsOnFat.h"
 #include "support/OtherUser.h"
 #include "support/TestHelpers.h"
 #include <QDateTime>
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -126,12 +131,18 @@ TEST(LeftOverPartials, GoByTheirOwnAgeAndNameOnly)
     link(newFile, target + QStringLiteral(".partial-1-00000002"), 3 * 3600);
     link(elsewhere + QStringLiteral("/fehlt"), target + QStringLiteral(".partial-1-00000003"), 3 * 3600);
     file(target + QStringLiteral(".partial-notiz"), 3 * 3600);
+    // Those of its lock file, cut short between their making and their link; the lock
+    // file itself stays.
+    file(target + QStringLiteral(".lock.partial-4711-0badc0de"), 3 * 3600);
+    file(target + QStringLiteral(".lock.partial-4712-0badc0de"), 60);
+    file(target + QStringLiteral(".lock"), 3 * 3600);
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral(".partial-1-00000004")));
 
     RemoveLeftOverPartials(target);
 
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, (QStringList{"anderswo", "seiten.pdf.partial-1-00000001", "seiten.pdf.partial-1-00000004",
+    EXPECT_EQ(left, (QStringList{"anderswo", "seiten.pdf.lock", "seiten.pdf.lock.partial-4712-0badc0de",
+                                 "seiten.pdf.partial-1-00000001", "seiten.pdf.partial-1-00000004",
                                  "seiten.pdf.partial-4712-0badc0de", "seiten.pdf.partial-notiz"}));
     EXPECT_TRUE(QFile::exists(oldFile));
     EXPECT_TRUE(QFile::exists(newFile));
@@ -289,6 +300,58 @@ TEST(NewFiles, AFileOpenedOrMadeBearsItsFinalModeFromItsFirstMoment)
     EXPECT_EQ(other, -1) << "seen with mode " << std::oct << other;
     EXPECT_GT(seen, 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+// On a file system without modes or hard links (FAT) a lock file is made at its name as
+// it comes, never through a link planted there, and opened once it is there; a folder for
+// all users is made as the file system shows it; both locks are taken, and no partial
+// name is left.
+TEST(NewFiles, OnAFileSystemWithoutModesOrLinksALockFileIsMadeAtItsName)
+{
+    for (const FatDriver driver : {FatDriver::Kernel, FatDriver::Fuse}) {
+        SCOPED_TRACE(driver == FatDriver::Kernel ? "kernel's driver" : "FUSE");
+        QTemporaryDir dir;
+        SetMode(dir.path(), 0777);
+        const AsOnFat fat(driver);
+        const QString lock = dir.filePath("TREMOL.lock"), planted = dir.filePath("planted");
+        for (int open = 0; open < 2; ++open) {
+            const int fd = OpenOrMakeFile(lock, 0660);
+            ASSERT_GE(fd, 0) << std::strerror(errno);
+            ::close(fd);
+        }
+        ASSERT_TRUE(QFile::link(dir.filePath("aim"), planted));
+        EXPECT_EQ(OpenOrMakeFile(planted, 0660), -1);
+        EXPECT_NO_THROW(CreateSharedFolder(dir.filePath("BENUTZER"), Sharing::EachOwnEntries));
+        InstanceLock own;
+        EXPECT_TRUE(own.Acquire(lock));
+        ReplacementLock saves(dir.filePath("TREMOL.mdb"));
+        EXPECT_TRUE(saves.TryLock());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"BENUTZER", "planted", "TREMOL.lock", "TREMOL.mdb.lock"}));
+    }
+}
+
+// A saves' lock file that an earlier version made open to more than the writers of its
+// folder is narrowed by its owner when he opens it; on a file system that keeps no modes
+// it is taken as it is.
+TEST(NewFiles, AnOldLockFileOpenToMoreThanItsWritersIsNarrowedByItsOwner)
+{
+    for (const bool fat : {false, true}) {
+        SCOPED_TRACE(fat ? "FAT" : "modes kept");
+        QTemporaryDir dir;
+        SetMode(dir.path(), 02770);
+        const QString target = dir.filePath("TREMOL.mdb"), lock = ReplacementLock::LockFile(target);
+        QFile old(lock);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        SetMode(lock, 0664);
+        std::optional<AsOnFat> refusing;
+        if (fat)
+            refusing.emplace(FatDriver::Fuse);
+        ReplacementLock saves(target);
+        EXPECT_TRUE(saves.TryLock());
+        EXPECT_EQ(ModeOf(lock) & 07777, fat ? 0664u : 0660u);
+    }
 }
 
 // A replacement whose rename fails names the file and the rename's own cause.
