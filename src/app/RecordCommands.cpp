@@ -34,7 +34,7 @@ mdiEINGABE& RecordCommands::ShowEingabe()
         mdiEINGABE::Hauptfenster hauptfenster{
             [&main] { main.mnuBEENDEN_Click(); },
             [&main] { main.stbMAIN_PanelClick(8); },
-            [&main] { main.stbMAIN_PanelClick(9); },
+            [this] { EingabeSchliessen(); },
         };
         auto* form = new mdiEINGABE(main_.context(), std::move(hauptfenster));
         QMdiSubWindow* sub = main_.mdiArea->addSubWindow(form);
@@ -262,20 +262,31 @@ void RecordCommands::EingabeVerwerfen(Guard& g)
     g.step([&] { SetMousePointer(0); });
 }
 
-bool RecordCommands::EingabeAufgeben()
+bool RecordCommands::EingabeAufgeben(Danach danach)
 {
     if (!eingabe_ || !eingabe_->Ungespeichert())
         return true;
+    const bool beenden = danach == Danach::Beenden;
     MsgBoxRequest frage;
     frage.text = main_.T("The input in the input window has not been saved. Do you want to discard it?\r\n"
-                         "Yes: discard the input and quit. No: back to the input window, which keeps the input "
-                         "(OK saves it).",
+                         "Yes: discard the input and ",
                          "Die Eingabe im Eingabefenster ist nicht gespeichert. Soll sie verworfen werden?\r\n"
-                         "Ja: die Eingabe verwerfen und beenden. Nein: zurück zum Eingabefenster, das die Eingabe "
-                         "behält (OK speichert sie).");
+                         "Ja: die Eingabe verwerfen und ")
+                 + (beenden ? main_.T("quit", "beenden")
+                            : main_.T("close the input window", "das Eingabefenster schließen"))
+                 + main_.T(". No: back to the input window, which keeps the input (OK saves it).",
+                           ". Nein: zurück zum Eingabefenster, das die Eingabe behält (OK speichert sie).");
     frage.buttons = MsgButtons::YesNo;
     frage.icon = MsgIcon::Question;
-    frage.title = main_.Caption(QStringLiteral("mnuBEENDEN"));
+    // Titled as the command that asks: the menu item, or the window being closed.
+    frage.title = beenden ? main_.Caption(QStringLiteral("mnuBEENDEN")) : eingabe_->windowTitle();
     frage.defaultButton = MsgResult::No;
     return main_.context().dlg().MsgBox(frage) == MsgResult::Yes;
+}
+
+void RecordCommands::EingabeSchliessen()
+{
+    if (!NoCommandRuns() || !EingabeAufgeben(Danach::Schliessen))
+        return;
+    main_.stbMAIN_PanelClick(9);
 }

@@ -707,14 +707,17 @@ TEST_F(RecordCommandsTest, DesignationWithQuotesIsStoredAndFoundAgain)
 TEST_F(RecordCommandsTest, SaveHoldsOtherCommandsBackUntilItEnds)
 {
     NewRecord(QStringLiteral("Wand3"));
-    // Each yield of the save offers another save, a discard and the window's own key.
+    // Each yield of the save offers another save, a discard, the window's own key and a
+    // close of the window.
     int yields = 0;
     SetDoEventsHook([&] {
         ++yields;
         main->stbMAIN_PanelClick(8);
         main->stbMAIN_PanelClick(9);
-        if (main->EINGABE())
+        if (main->EINGABE()) {
             QTest::keyClick(main->EINGABE()->txtKEN, Qt::Key_S, Qt::ControlModifier);
+            main->EINGABE()->close();
+        }
     });
     main->stbMAIN_PanelClick(8);
     SetDoEventsHook(nullptr);
@@ -749,6 +752,35 @@ TEST_F(RecordCommandsTest, DiscardEndsTheInputWithoutAQuestion)
     main->mdiArea->activeSubWindow()->close();
     Settle();
     EXPECT_TRUE(InRestState());
+}
+
+// A close of the input window through its frame drops typed input only when the user
+// lets it go, with the question of the program's end.
+TEST_F(RecordCommandsTest, ClosingTheInputWindowWithUnsavedInputAsksFirst)
+{
+    main->mnuNEU_Click();
+    TypeBox(Input().txtKEN, QStringLiteral("Wand3"));
+    dialogs->msgAnswers = {MsgResult::No};
+    main->mdiArea->activeSubWindow()->close();
+    Settle();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, QStringLiteral("Die Eingabe im Eingabefenster ist nicht gespeichert. Soll sie verworfen "
+                                              "werden?\r\nJa: die Eingabe verwerfen und das Eingabefenster schließen. "
+                                              "Nein: zurück zum Eingabefenster, das die Eingabe behält (OK speichert sie)."));
+    EXPECT_EQ(Boxes()[0].title, QStringLiteral("Eingabe"));
+    EXPECT_EQ(Boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Boxes()[0].defaultButton, std::optional<MsgResult>(MsgResult::No));
+    EXPECT_TRUE(InInputState());
+    EXPECT_EQ(Input().txtKEN->text(), QStringLiteral("Wand3"));
+
+    // Ctrl+F4 closes the window as its close button does.
+    dialogs->shown.clear();
+    dialogs->msgAnswers = {MsgResult::Yes};
+    QTest::keyClick(Input().txtKEN, Qt::Key_F4, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(InRestState());
+    EXPECT_EQ(CLng(Value(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='Wand3'"))), 0);
 }
 
 // Every end the user chooses while the input window holds typed input asks first
