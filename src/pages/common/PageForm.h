@@ -2,8 +2,9 @@
 // What the two printable pages share: the page-form protocol (the areas BILD11,
 // BILD12, ... drawn on screen or on the printer, DRUCKEN, KONTEXT, Form_KeyDown), the
 // header and footer on the form or the printer, the picture areas with their scroll
-// bars, the context dialogs and the page keys. A page adds its areas, loads its record
-// and draws them; everything else is here.
+// bars, the bars that scroll the page in a window smaller than its drawing, the window's
+// caption, the context dialogs and the page keys. A page adds its areas, loads its
+// record and draws them; everything else is here.
 #include "PageHost.h"
 #include "clsKOPFFUSS.h"
 #include "draw/clsGRAFIK.h"
