@@ -2,6 +2,7 @@
 #include "platform/Documents.h"
 #include "platform/FileOps.h"
 #include "platform/Locale.h"
+#include "support/DialogGuard.h"
 #include "support/TestHelpers.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -97,6 +99,23 @@ TEST(ScriptedDialogs, ACommandThatKeepsAskingWithoutAnswersIsStopped)
     EXPECT_TRUE(stopped);
     EXPECT_EQ(asked, 10);   // the answered one and nine more
     EXPECT_EQ(reported.size(), 10);
+}
+
+// A dialog that comes up where the test expects none fails the test, named, and is closed
+// as Escape closes it, so that the call that opened it returns.
+TEST(ScriptedDialogs, ADialogNothingAnswersFailsTheTestAndIsClosed)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Datei/Öffnen"));
+    const ScopedSingleShot fallback(10000, [&] { dialog.done(42); });
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        [&] {
+            const NoDialogExpected none;
+            result = dialog.exec();
+        }(),
+        "A dialog nobody answered, closed after");
+    EXPECT_EQ(result, QDialog::Rejected);
 }
 
 TEST(ScriptedDialogs, BoxClosedWithoutAButtonGivesCancelElseNoElseItsOnlyButton)
