@@ -1265,10 +1265,10 @@ TEST_F(SharedProject, EveryCommandOnTheWorkingCopyFindsTheUsersFolderMovedAside)
             const NoDialogExpected noDialog;
             (main.get()->*command)();
         }
-        const auto boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, FolderNotHeldBox(held));
-        EXPECT_EQ(boxes[0].title, QString::fromUtf8(title));
+        QStringList shown;
+        for (const MsgBoxRequest& box : Boxes())
+            shown << box.title + QLatin1Char('|') + box.text;
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(title) + QLatin1Char('|') + FolderNotHeldBox(held)});
         EXPECT_EQ(main->Forms(), forms);
     }
     EXPECT_EQ(Entries(userFolder()), QStringList());
