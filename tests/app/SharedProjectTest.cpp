@@ -14,6 +14,7 @@
 #include "setup/SuiteSetup.h"
 #include "support/AsOnFat.h"
 #include "support/OtherProcessLock.h"
+#include "support/DialogGuard.h"
 #include "support/OtherUser.h"
 #include <QProcess>
 #include <QStandardPaths>
@@ -222,6 +223,15 @@ protected:
     QString workingCopyB() const
     {
         return root() + QStringLiteral("/BENUTZER/") + OtherUser::Name() + QStringLiteral("/TREMOL.mdb");
+    }
+    // The error box of a command once the user's folder is no longer the one held at the
+    // start, which now lies at held.
+    QString FolderNotHeldBox(const QString& held) const
+    {
+        return QStringLiteral("VB-Error: 70\nZugriff verweigert: ") + userFolder()
+               + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
+                                "oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
+               + held + QLatin1Char('.');
     }
 
     std::shared_ptr<ScriptedDialogService> dialogsB = std::make_shared<ScriptedDialogService>();
@@ -1282,22 +1292,22 @@ TEST_F(SharedProject, ARenamedUsersFolderReachesNobodysWorkingCopy)
         }
         const QStringList entries = Entries(userFolder());
         const QByteArray plantedDb = BytesOf(workingCopy());
-        const QString lost = QStringLiteral("Zugriff verweigert: ") + userFolder()
-                             + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
-                                              "oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
-                             + held + QLatin1Char('.');
+        const QString lost = FolderNotHeldBox(held);
 
         dialogs->msgAnswers = {MsgResult::OK, MsgResult::OK, MsgResult::Yes, MsgResult::OK, MsgResult::Cancel};
-        main->mnuOEFFNEN_Click();
-        main->mnuSPEICHERN_Click();
-        main->mnuBEENDEN_Click();
+        {
+            const NoDialogExpected noDialog;
+            main->mnuOEFFNEN_Click();
+            main->mnuSPEICHERN_Click();
+            main->mnuBEENDEN_Click();
+        }
         EXPECT_TRUE(main->unloaded());
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 5u);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("VB-Error: 70\n") + lost);   // Öffnen
-        EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: 70\n") + lost);   // Speichern
+        EXPECT_EQ(boxes[0].text, lost);   // Öffnen
+        EXPECT_EQ(boxes[1].text, lost);   // Speichern
         EXPECT_EQ(boxes[2].text, QStringLiteral("Sollen die Änderungen in Projekt TE0000.00 gespeichert werden?"));
-        EXPECT_EQ(boxes[3].text, QStringLiteral("VB-Error: 70\n") + lost);
+        EXPECT_EQ(boxes[3].text, lost);
         EXPECT_EQ(boxes[4].text, QStringLiteral("Die Änderungen wurden nicht gespeichert.\r\nWiederholen: noch einmal "
                                                 "speichern. Abbrechen: beenden; Ihre Arbeitskopie bleibt in ")
                                      + held + QStringLiteral(" und wird beim nächsten Start nicht angeboten."));
@@ -1333,10 +1343,7 @@ TEST_F(SharedProject, AFolderPutInPlaceOfHersBetweenCheckAndAccessIsNeverUsed)
         planted = Entries(userFolder());
         plantedDb = BytesOf(workingCopy());
     };
-    const QString lost = QStringLiteral("VB-Error: 70\nZugriff verweigert: ") + userFolder()
-                         + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
-                                          "oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
-                         + held + QLatin1Char('.');
+    const QString lost = FolderNotHeldBox(held);
     struct Case {
         const char* name;
         std::function<void()> access;
@@ -1402,6 +1409,44 @@ TEST_F(SharedProject, AFolderPutInPlaceOfHersBetweenCheckAndAccessIsNeverUsed)
         EXPECT_EQ(CLng(Scalar(hers, QStringLiteral("SELECT count(*) FROM [E1] WHERE [KEN]='Import1'"))),
                   c.imported ? 1 : 0);
     }
+}
+
+// Every command on the working copy first checks that the user's folder is still the one
+// held at the start: one moved aside is told, with where it lies now, and the command
+// goes no further (no dialog, no window, nothing read there).
+TEST_F(SharedProject, EveryCommandOnTheWorkingCopyFindsTheUsersFolderMovedAside)
+{
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    const QString held = userFolder() + QStringLiteral(".alt");
+    ASSERT_TRUE(QDir().rename(userFolder(), held));
+    const QList<QWidget*> forms = main->Forms();
+    const std::pair<const char*, void (frmMAIN::*)()> commands[] = {
+        {"&Neu", &frmMAIN::mnuNEU_Click},
+        {"&Öffnen", &frmMAIN::mnuOEFFNEN_Click},
+        {"&Auswahl", &frmMAIN::mnuAUSWAHL_Click},
+        {"&Löschen", &frmMAIN::mnuLOESCHEN_Click},
+        {"&Export-Import", &frmMAIN::mnuEXPIMP_Click},
+        {"&Auswerten", &frmMAIN::mnuAUSWERTEN_Click},
+        {"&Eingabegrafik", &frmMAIN::mnuEINGABEGRAFIK_Click},
+        {"&Berechnen", &frmMAIN::mnuBERECHNEN_Click},
+        {"&Neuberechnen", &frmMAIN::mnuNEUBERECHNEN_Click},
+    };
+    for (const auto& [title, command] : commands) {
+        SCOPED_TRACE(title);
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::OK};
+        {
+            const NoDialogExpected noDialog;
+            (main.get()->*command)();
+        }
+        QStringList shown;
+        for (const MsgBoxRequest& box : Boxes())
+            shown << box.title + QLatin1Char('|') + box.text;
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(title) + QLatin1Char('|') + FolderNotHeldBox(held)});
+        EXPECT_EQ(main->Forms(), forms);
+    }
+    EXPECT_EQ(Entries(userFolder()), QStringList());
+    ASSERT_TRUE(QDir().rename(held, userFolder()));
 }
 
 // A folder under her name that she may not remove (made by the owner of BENUTZER, where

@@ -10,6 +10,7 @@
 #include "support/TestHelpers.h"
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -307,28 +308,39 @@ TEST(NewFiles, NeverOpenWhatHasTheNameNorFollowALink)
 // A file made to be opened by others (a lock) bears its final permissions from the moment
 // it has its name, whatever the file-creation mask: one who opens it meanwhile never finds
 // a file he may not write, nor one that others may read. Someone watching the name the
-// whole time sees no other mode.
+// whole time sees no other mode. Files are made until the watcher has caught that many
+// of them: when it runs meanwhile is the scheduler's choice.
 TEST(NewFiles, AFileOpenedOrMadeBearsItsFinalModeFromItsFirstMoment)
 {
+    constexpr int FilesToSee = 300, DeadlineMs = 60000;
     QTemporaryDir dir;
     const QString name = dir.filePath("TREMOL.mdb.lock");
     const QByteArray native = QFile::encodeName(name);
     std::atomic<bool> done{false};
-    std::atomic<int> seen{0}, other{-1};
+    std::atomic<int> made{0}, seen{0}, other{-1};
     std::thread watcher([&] {
+        int last = 0;   // the file last seen, by its number
         while (!done) {
             struct stat st {};
             if (::lstat(native.constData(), &st) == 0) {
-                ++seen;
+                if (const int now = made; now != last) {
+                    last = now;
+                    ++seen;
+                }
                 if ((st.st_mode & 07777) != 0660)
                     other = int(st.st_mode & 07777);
             }
         }
     });
     const mode_t mask = ::umask(0077);
-    for (int i = 0; i < 300 && other < 0; ++i) {
+    QElapsedTimer t;
+    t.start();
+    while (seen < FilesToSee && other < 0 && t.elapsed() < DeadlineMs) {
+        ++made;
         const int fd = OpenOrMakeFile(name, 0660);
-        ASSERT_GE(fd, 0);
+        EXPECT_GE(fd, 0);
+        if (fd < 0)
+            break;
         ::close(fd);
         ::unlink(native.constData());
     }
@@ -336,7 +348,7 @@ TEST(NewFiles, AFileOpenedOrMadeBearsItsFinalModeFromItsFirstMoment)
     done = true;
     watcher.join();
     EXPECT_EQ(other, -1) << "seen with mode " << std::oct << other;
-    EXPECT_GT(seen, 0);
+    EXPECT_GE(seen, FilesToSee) << "the watcher saw " << seen << " of " << made << " files within " << DeadlineMs << " ms";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
