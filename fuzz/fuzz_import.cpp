@@ -109,7 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SetProgramLocale(locale);
         for (const Preset& p : presets()) {
             PlainTable table(p.rows);
-            const std::optional<int> start = ReadMeasurementData(p.plan, lines, table, [](const QString&) { return true; });
+            std::optional<int> start;
+            try {
+                start = ReadMeasurementData(p.plan, lines, table, [](const QString&) { return true; });
+            } catch (const VbError&) {
+                continue;   // the import's box ends it (a cycle too short for its last value)
+            }
             if (start)
                 PostProcessImport(p.plan, *start, table, [](const QString&) {});
         }

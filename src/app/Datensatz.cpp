@@ -55,6 +55,33 @@ void LoescheDatensatz(const std::shared_ptr<Connection>& cnn, int32_t id)
     datensatz.Commit();
 }
 
+std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connection>& cnn, int32_t id)
+{
+    std::vector<std::vector<Variant>> rows;
+    for (const char* name : {"E2", "E3", "E4", "E5"}) {
+        const QString table = QLatin1String(name);
+        const auto& columns = cnn->columnsOf(table);
+        QStringList order;
+        for (size_t i = 1; i < columns.size(); ++i)
+            order << QLatin1Char('[') + columns[i].first + QLatin1Char(']');
+        Recordset rs;
+        rs.Open(RowsOf(table) + QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(',')), {Variant(id)}, cnn);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::vector<Variant> row{Variant(table)};
+            for (int i = 1; i < rs.FieldCount(); ++i)
+                row.push_back(rs.Fields(i).Value());
+            rows.push_back(std::move(row));
+        }
+        rs.Close();
+    }
+    return rows;
+}
+
+void ErgebnisseVeraltet(const std::shared_ptr<Connection>& cnn, int32_t id)
+{
+    cnn->Execute(QStringLiteral("UPDATE [A1] SET [BONEU]=true WHERE [ID]=?"), {Variant(id)});
+}
+
 void KopiereTabelle(const QString& table, const std::shared_ptr<Connection>& quelle, int32_t id,
                     const std::shared_ptr<Connection>& ziel, int32_t newId)
 {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The record tables, the anchor E1 first.
 const QStringList& DatensatzTabellen();
@@ -17,6 +18,15 @@ int32_t NeueDatensatzID(const std::shared_ptr<Connection>& cnn);
 
 // Deletes the rows of record id in every record table, all of them or none.
 void LoescheDatensatz(const std::shared_ptr<Connection>& cnn, int32_t id);
+
+// What a calculation of record id reads: its rows of E2 to E5, each led by its table's
+// name, ordered by their values, so that the same input gives the same list.
+std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connection>& cnn, int32_t id);
+
+// The record's stored results no longer belong to its input: its result row says new
+// results, as a record never calculated has it. A record without one has no results; the
+// evaluate menu gives it a row that says new.
+void ErgebnisseVeraltet(const std::shared_ptr<Connection>& cnn, int32_t id);
 
 // Copies the rows of record id in one table of the source into the same table of the
 // target as rows of record newId, column by column in order. Tables whose columns

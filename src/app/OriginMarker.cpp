@@ -16,6 +16,8 @@ const char* const Inode = "inode";
 const char* const ChangedNs = "changed-ns";
 const char* const ModifiedNs = "modified-ns";
 const char* const Kept = "kept";
+const char* const PendingSize = "pending-size";
+const char* const PendingChecksum = "pending-sha256";
 
 // The most a marker holds: the longest path the system takes, and the lines after it.
 constexpr qint64 MaxMarkerSize = PATH_MAX + 1024;
@@ -35,9 +37,9 @@ Origin ReadOrigin(const QString& copy)
     const QList<QByteArray> lines = text->split('\n');
     Origin origin;
     origin.projectDb = QString::fromUtf8(lines.value(0)).trimmed();
-    FileState state;
+    FileState state, pending;
     FileStamp stamp;
-    bool sized = false, ok = true;
+    bool sized = false, pendingSized = false, ok = true;
     int stampParts = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
@@ -62,12 +64,18 @@ Origin ReadOrigin(const QString& copy)
             stamp.modifiedNs = value.toLongLong(&number), ++stampParts;
         else if (key == Kept)
             origin.kept = value == "1";
+        else if (key == PendingSize)
+            pending.size = value.toLongLong(&number), pendingSized = number;
+        else if (key == PendingChecksum)
+            pending.checksum = value;
         ok = ok && number;
     }
     if (stampParts == 4)
         state.stamp = stamp;
     if (ok && sized && !state.checksum.isEmpty())
         origin.base = state;
+    if (ok && pendingSized && !pending.checksum.isEmpty())
+        origin.pending = pending;
     return origin;
 }
 
@@ -89,6 +97,10 @@ void WriteOrigin(const QString& copy, const Origin& origin)
     }
     if (origin.kept)
         text += QByteArray(Kept) + "=1\n";
+    if (origin.pending) {
+        text += QByteArray(PendingSize) + '=' + QByteArray::number(qint64(origin.pending->size)) + '\n';
+        text += QByteArray(PendingChecksum) + '=' + origin.pending->checksum + '\n';
+    }
     WriteOwnFile(OriginMarker(copy), text);
 }
 

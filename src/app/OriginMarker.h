@@ -5,7 +5,9 @@
 // run names only the project database; its state is then not known. The state's look
 // (what stat tells) follows the lines an older version reads, which passes over it. A run
 // that ends keeping its working copy by the user's choice says so in the marker, so that
-// the next start tells a kept copy from one an interrupted run left.
+// the next start tells a kept copy from one an interrupted run left. A save writes,
+// before it puts the copy in place, what the project will then hold, so that a run ended
+// right after tells its own save from another's.
 #include "platform/FileState.h"
 #include <QString>
 #include <optional>
@@ -14,6 +16,7 @@ struct Origin {
     QString projectDb;                 // canonical path; "" when there is no marker
     std::optional<FileState> base;     // the project database's state the copy holds
     bool kept = false;                 // kept at the end of a run, not left by an interruption
+    std::optional<FileState> pending = std::nullopt;   // what the save under way puts in the project
 };
 
 QString OriginMarker(const QString& copy);

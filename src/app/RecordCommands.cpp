@@ -34,7 +34,7 @@ mdiEINGABE& RecordCommands::ShowEingabe()
         mdiEINGABE::Hauptfenster hauptfenster{
             [&main] { main.mnuBEENDEN_Click(); },
             [&main] { main.stbMAIN_PanelClick(8); },
-            [&main] { main.stbMAIN_PanelClick(9); },
+            [this] { EingabeSchliessen(); },
         };
         auto* form = new mdiEINGABE(main_.context(), std::move(hauptfenster));
         QMdiSubWindow* sub = main_.mdiArea->addSubWindow(form);
@@ -191,24 +191,47 @@ void RecordCommands::EingabeSpeichern(Guard& g, const QString& title)
         g.step([&] { rs.Close(); });
         g.step([&] { id = NeueDatensatzID(cnn); });
     } else {
-        const QString frage = main_.T("Do you want to overwrite the file ", "Soll der vorhandene Datensatz ") + d
-                              + main_.T("?", " überschrieben werden?");
-        if (ctx.dlg().MsgBox(frage, MsgButtons::YesNo, MsgIcon::Question, title) == MsgResult::No)
-            return;
         g.step([&] { rs.MoveFirst(); });
         g.step([&] { id = CLng(rs.Fields(QStringLiteral("ID")).Value()); });
+        MsgBoxRequest frage;
+        frage.text = main_.T("Do you want to overwrite the file ", "Soll der vorhandene Datensatz ") + d
+                     + main_.T("?", " überschrieben werden?");
+        frage.buttons = MsgButtons::YesNo;
+        frage.icon = MsgIcon::Question;
+        frage.title = title;
+        // Enter saves the record being edited over itself, but never replaces another one.
+        frage.defaultButton = id == geoeffnet_ ? MsgResult::Yes : MsgResult::No;
+        if (ctx.dlg().MsgBox(frage) == MsgResult::No)
+            return;
         g.step([&] { rs.Delete(); });
         g.step([&] { rs.Close(); });
     }
+    // Results count as current only for the input they were computed from. A record saved
+    // under a number other than its own takes over nothing that stood there; the record
+    // saved as itself keeps its results while its input for the calculation stays the same.
+    const bool selbst = id == geoeffnet_;
+    std::vector<std::vector<Variant>> grundlage;
+    bool bereit = false;
+    g.step([&] {
+        if (selbst)
+            grundlage = Rechengrundlage(cnn, id);
+        else
+            LoescheDatensatz(cnn, id);
+        bereit = true;
+    });
+    if (!bereit)
+        return;
     g.step([&] { SetMousePointer(11); });
     bool gespeichert = false;
     g.step([&] { gespeichert = eingabe && eingabe->OK(id); });
     if (!gespeichert)
         return;
-    // The other records lose their selection in the same transaction: a save is
-    // stored whole, with it, or not at all.
+    // The results' flag and the other records' selection go in the same transaction: a
+    // save is stored whole, with them, or not at all.
     bool festgeschrieben = false;
     g.step([&] {
+        if (selbst && Rechengrundlage(cnn, id) != grundlage)
+            ErgebnisseVeraltet(cnn, id);
         Recordset andere;
         andere.Open(QStringLiteral("SELECT * FROM [E1] WHERE [ID]<>? AND [AKT]=true"), {Variant(id)}, cnn);
         for (; !andere.Eof(); andere.MoveNext()) {
@@ -239,20 +262,31 @@ void RecordCommands::EingabeVerwerfen(Guard& g)
     g.step([&] { SetMousePointer(0); });
 }
 
-bool RecordCommands::EingabeAufgeben()
+bool RecordCommands::EingabeAufgeben(Danach danach)
 {
     if (!eingabe_ || !eingabe_->Ungespeichert())
         return true;
+    const bool beenden = danach == Danach::Beenden;
     MsgBoxRequest frage;
     frage.text = main_.T("The input in the input window has not been saved. Do you want to discard it?\r\n"
-                         "Yes: discard the input and quit. No: back to the input window, which keeps the input "
-                         "(OK saves it).",
+                         "Yes: discard the input and ",
                          "Die Eingabe im Eingabefenster ist nicht gespeichert. Soll sie verworfen werden?\r\n"
-                         "Ja: die Eingabe verwerfen und beenden. Nein: zurück zum Eingabefenster, das die Eingabe "
-                         "behält (OK speichert sie).");
+                         "Ja: die Eingabe verwerfen und ")
+                 + (beenden ? main_.T("quit", "beenden")
+                            : main_.T("close the input window", "das Eingabefenster schließen"))
+                 + main_.T(". No: back to the input window, which keeps the input (OK saves it).",
+                           ". Nein: zurück zum Eingabefenster, das die Eingabe behält (OK speichert sie).");
     frage.buttons = MsgButtons::YesNo;
     frage.icon = MsgIcon::Question;
-    frage.title = main_.Caption(QStringLiteral("mnuBEENDEN"));
+    // Titled as the command that asks: the menu item, or the window being closed.
+    frage.title = beenden ? main_.Caption(QStringLiteral("mnuBEENDEN")) : eingabe_->windowTitle();
     frage.defaultButton = MsgResult::No;
     return main_.context().dlg().MsgBox(frage) == MsgResult::Yes;
+}
+
+void RecordCommands::EingabeSchliessen()
+{
+    if (!NoCommandRuns() || !EingabeAufgeben(Danach::Schliessen))
+        return;
+    main_.stbMAIN_PanelClick(9);
 }

@@ -26,11 +26,18 @@ public:
     void EingabeSpeichern(Guard& g, const QString& title);
     // Button 9: drops the input and leaves the input state.
     void EingabeVerwerfen(Guard& g);
-    // Before the program ends at the user's command: whether the input window may go.
-    // When it holds input no save has stored, the user is asked whether to drop it
-    // (default "Nein": the program stays and the window keeps the input); true when
-    // there is no such input or he agreed.
-    bool EingabeAufgeben();
+    // What goes with the input when the user lets it go.
+    enum class Danach { Beenden, Schliessen };
+    // Before the program ends (Beenden) or the input window closes (Schliessen) at the
+    // user's command: whether the input window may go. When it holds input no save has
+    // stored, the user is asked whether to drop it (default "Nein": the program and the
+    // window stay, and the window keeps the input); true when there is no such input or
+    // he agreed.
+    bool EingabeAufgeben(Danach danach);
+    // A close of the input window through its frame (its close button, Ctrl+F4): after
+    // that question, the input goes as with button 9. Not taken while a command runs,
+    // as a click on the button is not.
+    void EingabeSchliessen();
     // The input window while it is loaded.
     mdiEINGABE* EINGABE() const;
 

@@ -29,6 +29,25 @@ QString CanonicalPath(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// The lock file that keeps two running copies of the program off one working copy.
+QString InstanceLockFile(const QString& copy)
+{
+    return ParentFolder(copy) + QLatin1Char('/') + App::Title() + QStringLiteral(".lock");
+}
+
+// The state of the project a recovered copy holds: the one its marker names, or, when
+// the run ended in a save after the copy took the project's place, the project as that
+// save left it.
+std::optional<FileState> RecoveredBase(const Origin& origin, const QString& projectDb)
+{
+    if (origin.pending) {
+        const std::optional<FileState> now = StateOfFile(projectDb);
+        if (now && now->sameContent(*origin.pending))
+            return now;
+    }
+    return origin.base;
+}
+
 // The project database changed between the user's answer and the replacement: he is
 // asked again about what is there now.
 struct ChangedMeanwhile {};
@@ -71,6 +90,11 @@ QString WorkingCopy::T(const char* english, const char* german) const
     return Sprachtext(ctx_.SPRACHE, english, german);
 }
 
+QString WorkingCopy::Shown(const QString& text) const
+{
+    return own_ ? own_->Shown(text) : text;
+}
+
 const HeldFolder& WorkingCopy::OwnFolder() const
 {
     if (!own_) {
@@ -88,11 +112,19 @@ QString WorkingCopy::Path() const
     return own_->path() + QLatin1Char('/') + App::Title() + QStringLiteral(".mdb");
 }
 
+QString WorkingCopy::File() const
+{
+    CheckFolder();
+    // Reached through the held folder itself: its journal, marker, lock and compaction file
+    // lie beside it there, whatever its path shows by the time they are read or written.
+    return own_->name() + QLatin1Char('/') + App::Title() + QStringLiteral(".mdb");
+}
+
 std::optional<std::pair<QString, float>> WorkingCopy::PathAndSize(Guard& g) const
 {
     std::optional<std::pair<QString, float>> found;
     g.step([&] {
-        const QString copy = Path();
+        const QString copy = File();
         found.emplace(copy, GroesseMB(FileLen(copy)));
     });
     return found;
@@ -103,18 +135,19 @@ QString WorkingCopy::KeptAtEnd() const
     if (FolderHere())
         return T("the working copy is kept and will be offered at the next start.",
                  "die Arbeitskopie bleibt erhalten und wird beim nächsten Start angeboten.");
+    if (own_->Removed())
+        return T("your working copy was removed with its folder.", "Ihre Arbeitskopie wurde mit ihrem Ordner entfernt.");
     const QString where = own_->WhereNow();
-    return where.isEmpty() ? T("your working copy was removed with its folder.",
-                               "Ihre Arbeitskopie wurde mit ihrem Ordner entfernt.")
-                           : T("your working copy stays in ", "Ihre Arbeitskopie bleibt in ") + where
-                                 + T(" and will not be offered at the next start.",
-                                     " und wird beim nächsten Start nicht angeboten.");
+    return (where.isEmpty() ? T("your working copy stays in its folder, which was moved,",
+                                "Ihre Arbeitskopie bleibt in ihrem Ordner, der verschoben wurde,")
+                            : T("your working copy stays in ", "Ihre Arbeitskopie bleibt in ") + where)
+           + T(" and will not be offered at the next start.", " und wird beim nächsten Start nicht angeboten.");
 }
 
 QString WorkingCopy::CannotSetUp(const VbError& cause) const
 {
     return T("The working copy of project ", "Die Arbeitskopie des Projekts ") + ctx_.PROJEKT
-           + T(" cannot be set up:\r\n", " kann nicht angelegt werden:\r\n") + cause.text();
+           + T(" cannot be set up:\r\n", " kann nicht angelegt werden:\r\n") + Shown(cause.text());
 }
 
 QString WorkingCopy::ProjectDatabase() const
@@ -133,9 +166,9 @@ std::optional<QString> WorkingCopy::SetUp()
     std::optional<QString> refusal;
     RunReporting(
         [&] {
-            copy = Path();
+            copy = File();
             // Two running copies for one user would share this working copy.
-            if (!lock_.Acquire(ParentFolder(copy) + QLatin1Char('/') + App::Title() + QStringLiteral(".lock"))) {
+            if (!lock_.Acquire(InstanceLockFile(copy))) {
                 refusal = T("Program ", "Programm ") + App::Title()
                           + T(" is already running for user ", " läuft bereits für Benutzer ") + AktuellerBenutzer()
                           + QLatin1Char('!');
@@ -149,7 +182,7 @@ std::optional<QString> WorkingCopy::SetUp()
             if (Recovered(copy, origin, projectDb)) {
                 // Work recovered from an interrupted run is not in the project yet. Without
                 // a state in its marker, its first save asks before replacing the project.
-                base_ = origin.base;
+                base_ = RecoveredBase(origin, projectDb);
                 changed_ = true;
             } else {
                 // Taken before the copy: a save landing in between makes the next save ask,
@@ -181,6 +214,7 @@ void WorkingCopy::RemoveLeftOvers(const QString& copy, const QString& projectDb)
 {
     RemoveLeftOverPartials(copy, std::chrono::seconds(0));   // of a start-up copy cut short
     RemoveLeftOverPartials(OriginMarker(copy), std::chrono::seconds(0));   // of a marker's write
+    RemoveLeftOverPartials(InstanceLockFile(copy));   // of the lock file's making
     // A compaction cut short leaves its file; the working copy never needs it.
     const QString compacted = KompressionsDatei(copy);
     QFile::remove(compacted);
@@ -199,8 +233,8 @@ bool WorkingCopy::Recovered(const QString& copy, const Origin& origin, const QSt
         // Never offered, nor overwritten: kept aside. The name and the box take the
         // other project's name only from a folder that exists and a name fit for both.
         const std::optional<QString> project = otherProject ? ProjectName(origin.projectDb) : std::nullopt;
-        const QString aside = MoveAside(copy, otherProject ? project.value_or(T("unknown", "unbekannt"))
-                                                           : T("invalid", "defekt"));
+        const QString aside = Shown(MoveAside(copy, otherProject ? project.value_or(T("unknown", "unbekannt"))
+                                                                 : T("invalid", "defekt")));
         ctx_.dlg().MsgBox(
             !otherProject ? T("The working copy left by an interrupted run is no valid project database. "
                               "It is not offered and was kept as ",
@@ -309,7 +343,7 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
                 copied = CopyBack(copy, target, title);
                 otherKept = !copied;
             } catch (const VbError& e) {
-                throw VbError(e.number(), e.text() + T("\r\nThe project database was left as it was.",
+                throw VbError(e.number(), Shown(e.text()) + T("\r\nThe project database was left as it was.",
                                                        "\r\nDie Projektdatenbank bleibt unverändert."));
             }
         });
@@ -335,7 +369,7 @@ void WorkingCopy::Saved(const QString& copy, const QString& title)
             T("Project ", "Das Projekt ") + ctx_.PROJEKT + T(" was saved.", " wurde gespeichert.")
                 + T("\r\nThe marker of your working copy could not be written: ",
                     "\r\nDie Markierung Ihrer Arbeitskopie konnte nicht geschrieben werden: ")
-                + e.text()
+                + Shown(e.text())
                 + T("\r\nShould the program be interrupted before its end, saving the working copy offered at "
                     "the next start asks before it replaces the project.",
                     "\r\nSollte das Programm vor seinem Ende unterbrochen werden, fragt das Speichern der beim "
@@ -403,9 +437,13 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
                 written = StateOfFile(partial);
                 if (!saves.Take(lock, target))
                     throw GivenUpMeanwhile{};
+                // The copy came from the held folder whatever happened while a box was
+                // open; but a folder that no longer shows at its path is said so, not saved.
+                CheckFolder();
                 // Checked once more at the last moment: someone may have saved meanwhile.
                 if (!replaceable(SavedElsewhere(target)))
                     throw ChangedMeanwhile{};
+                MarkPending(copy, target, written);
             });
         } catch (const ChangedMeanwhile&) {
             continue;
@@ -428,6 +466,16 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         base_ = written;
         savedThisRun_ = true;
         return true;
+    }
+}
+
+void WorkingCopy::MarkPending(const QString& copy, const QString& target, const std::optional<FileState>& written) const
+{
+    try {
+        WriteOrigin(copy, {CanonicalPath(target), base_, false, written});
+    } catch (const VbError&) {
+        // The marker written after the replacement tells its own failure; only a run
+        // ended right after it would ask about its own save then.
     }
 }
 
@@ -497,7 +545,7 @@ void WorkingCopy::Compact(const QString& title)
             try {
                 CompactDatabase(*ctx_.cnnX, t);
             } catch (const VbError& e) {
-                throw VbError(e.number(), e.text() + T("\r\nThe working copy was left as it was.",
+                throw VbError(e.number(), Shown(e.text()) + T("\r\nThe working copy was left as it was.",
                                                        "\r\nDie Arbeitskopie bleibt unverändert."));
             }
             compacted = true;
@@ -540,12 +588,12 @@ void WorkingCopy::Close(Guard& g)
     }
     if (!keep_) {
         g.step([&] {
-            const QString copy = Path();
+            const QString copy = File();
             DeleteFile(copy);
             RemoveOrigin(copy);
         });
     } else if (keptByChoice_) {
         // The next start offers it as kept, not as left by an interruption.
-        g.step([&] { WriteOrigin(Path(), {CanonicalPath(ProjectDatabase()), base_, true}); });
+        g.step([&] { WriteOrigin(File(), {CanonicalPath(ProjectDatabase()), base_, true}); });
     }
 }

@@ -52,6 +52,9 @@ public:
     // renamed, another put in its place), error 70 says so and where the held one lies,
     // and nothing is read or written there.
     QString Path() const;
+    // The same file reached through the folder held, for every read and write of it: never
+    // one in a folder put in its place later.
+    QString File() const;
     // Error 70, as Path() says it, when the working copy's folder is no longer the one
     // held or no longer the user's alone.
     void CheckFolder() const { OwnFolder().Check(); }
@@ -116,6 +119,8 @@ public:
 
 private:
     QString T(const char* english, const char* german) const;
+    // A text for the user that names the working copy's files by its folder's path.
+    QString Shown(const QString& text) const;
     // Why the working copy cannot be set up, as the start-up's refusal says it.
     QString CannotSetUp(const VbError& cause) const;
     // The project database's state now, when it differs from what the working copy
@@ -127,6 +132,10 @@ private:
     // Copies the working copy over the project database unless the user keeps what
     // someone else saved there; false when he keeps it.
     bool CopyBack(const QString& copy, const QString& target, const QString& title);
+    // Writes into the marker, before the copy takes the project's place, what the project
+    // will then hold (written), so that a run ended before the marker's update knows the
+    // save as its own.
+    void MarkPending(const QString& copy, const QString& target, const std::optional<FileState>& written) const;
     // Keeps the working copy for the next start; chosen: by the user, rather than for
     // an end that nobody could be asked at.
     void Keep(bool chosen)

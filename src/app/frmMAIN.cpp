@@ -568,7 +568,8 @@ void frmMAIN::stbMAIN_PanelClick(int index)
                 records_.EingabeSpeichern(g, PANEL.text());
             break;
         case 9:
-            records_.EingabeVerwerfen(g);
+            if (WorkingCopyHere(PANEL.text()))
+                records_.EingabeVerwerfen(g);
             break;
         case 10:
             pages_.SeitenAnzeigen(g);
@@ -640,7 +641,7 @@ void frmMAIN::MDIForm_QueryUnload(bool& cancel, int mode)
         const bool asks = mode == UnloadMode::UserClose || mode == UnloadMode::Code;
         // Input typed into the input window is no part of the working copy: it goes
         // only when the user lets it go, before the project's question.
-        if (asks && !records_.EingabeAufgeben()) {
+        if (asks && !records_.EingabeAufgeben(RecordCommands::Danach::Beenden)) {
             cancel = true;
             return;
         }

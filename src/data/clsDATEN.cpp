@@ -879,7 +879,7 @@ bool clsDATEN::DFTF(const QString& SPV, const FlexGrid& msgFLX, const QString& S
                 const int count = ZEILEN.value_or(msgFLX.Rows() - msgFLX.FixedRows());
                 if (count < 1 || count > msgFLX.Rows() - msgFLX.FixedRows())
                     throw VbError(VbErr::Subscript);
-                if (count >= int(MaxRows))
+                if (count > MaxGridRows)
                     throw VbError(VbErr::Overflow);
                 for (int j = 0; j < count; ++j) {
                     const int row = msgFLX.FixedRows() + j;

@@ -24,6 +24,9 @@ class FlexGrid;
 // Held by shared ownership where a write may yield while its owner could let go.
 class clsDATEN : public std::enable_shared_from_this<clsDATEN> {
 public:
+    // The most rows a grid column transfer moves: its row counter is a 16-bit Integer.
+    static constexpr int MaxGridRows = 32767;
+
     using OptVariant = std::optional<Variant>;
     using Collection = std::vector<Variant>;
 

@@ -83,15 +83,16 @@ private:
     // Writes the text of position k into a row, adding the row when it is the next one.
     void write(int row, int k, const QString& text);
     // Cuts a cycle's text into its values and writes them; false when a separator is
-    // missing before the last value. The last value ends two characters before the end.
-    bool cutCycle(const QString& text, int row, bool firstIgnoresCase);
-    // Header cycles to skip, from KENZ1NR: a whole number, not below 0.
-    int32_t headerCount() const
+    // missing before the last value. The last value ends two characters before the end;
+    // a cycle too short for that is error 5, naming the cycle (counter).
+    bool cutCycle(const QString& text, int row, bool firstIgnoresCase, int32_t counter);
+    // Header cycles to skip, from KENZ1NR: a whole number, not below 0; none otherwise.
+    std::optional<int32_t> headerCount() const
     {
         const std::optional<int32_t> h = wholeNumberOf(layout_.KENZ1NR);
         if (!h || *h < 0)
-            throw VbError(VbErr::TypeMismatch);
-        return *h;
+            return std::nullopt;
+        return h;
     }
     bool isCountLine(const QString& line) const { return wholeNumberOf(line) == int32_t(layout_.ZL - 1); }
     // The count after a cycle-number line that the user chose to read on from: the
@@ -122,7 +123,7 @@ void Reader::write(int row, int k, const QString& text)
     wrote_ = true;
 }
 
-bool Reader::cutCycle(const QString& text, int row, bool firstIgnoresCase)
+bool Reader::cutCycle(const QString& text, int row, bool firstIgnoresCase, int32_t counter)
 {
     const QString& separator = layout_.TZS;
     qsizetype start = 0;
@@ -137,7 +138,9 @@ bool Reader::cutCycle(const QString& text, int row, bool firstIgnoresCase)
     }
     const qsizetype length = text.size() - start - 2;
     if (length < 0)
-        throw VbError(VbErr::InvalidCall);
+        throw VbError(VbErr::InvalidCall, QStringLiteral("ZyklusNr. ") + CStr(Variant(counter))
+                                              + QStringLiteral(" ist zu kurz: sein letzter Wert endet zwei Zeichen "
+                                                               "vor dem Ende des Zyklus."));
     write(row, last, text.mid(start, length));
     return true;
 }
@@ -148,7 +151,10 @@ std::optional<int> Reader::valuePerLine()
     int32_t counter = 0;
     int k = 0;
     if (!layout_.KENZ1NR.isEmpty()) {
-        counter = headerCount();
+        const std::optional<int32_t> header = headerCount();
+        if (!header)
+            return std::nullopt;
+        counter = *header;
         for (int64_t skip = int64_t(counter) * ZL; skip > 0 && nextLine(); --skip) {
         }
     } else if (!layout_.KENZ1KZ.isEmpty()) {
@@ -212,7 +218,10 @@ std::optional<int> Reader::valuePerLine()
 std::optional<int> Reader::cyclePerLine()
 {
     if (!layout_.KENZ1NR.isEmpty()) {
-        for (int32_t skip = headerCount(); skip > 0 && nextLine(); --skip) {
+        const std::optional<int32_t> header = headerCount();
+        if (!header)
+            return std::nullopt;
+        for (int32_t skip = *header; skip > 0 && nextLine(); --skip) {
         }
     } else if (!layout_.KENZ1KZ.isEmpty()) {
         for (std::optional<QString> l; (l = nextLine()) && !l->contains(layout_.KENZ1KZ);) {
@@ -222,7 +231,7 @@ std::optional<int> Reader::cyclePerLine()
     const int startRow = table_.Rows() == 2 ? 1 : table_.Rows();
     int row = startRow;
     while (const std::optional<QString> line = nextLine()) {
-        if (cutCycle(*line, row, false))
+        if (cutCycle(*line, row, false, counter))
             ++row;
         else if (!ask_(damagedCycleText(counter)))
             return std::nullopt;
@@ -241,7 +250,10 @@ std::optional<int> Reader::singleLine()
     qsizetype start = -1;   // where the first cycle begins; -1: no cycle
     if (!layout_.KENZ1NR.isEmpty()) {
         // After the h-th cycle separator; with no header the line begins with one.
-        counter = headerCount();
+        const std::optional<int32_t> header = headerCount();
+        if (!header)
+            return std::nullopt;
+        counter = *header;
         qsizetype at = 0;
         for (int32_t i = 0; i < counter && at >= 0; ++i)
             at = line.indexOf(TZZ, i == 0 ? 0 : at + 1);
@@ -260,7 +272,7 @@ std::optional<int> Reader::singleLine()
     // A cycle is complete only with the separator after it. The cycles cut are given back
     // as the reading goes on: the line and the table's cells are never held whole together.
     for (qsizetype end; start >= 0 && (end = line.indexOf(TZZ, start + 1)) >= 0;) {
-        if (cutCycle(line.mid(start, end - start), row, true))
+        if (cutCycle(line.mid(start, end - start), row, true, counter))
             ++row;
         else if (!ask_(damagedCycleText(counter)))
             return std::nullopt;
@@ -287,18 +299,10 @@ std::optional<int> ReadMeasurementData(const ImportPlan& plan, std::vector<QStri
 {
     if (plan.layout.ZL < 1)
         return std::nullopt;
-    try {
-        Reader reader(plan, lines, table, ask);
-        if (plan.layout.TZS.isEmpty())
-            return reader.valuePerLine();
-        if (plan.layout.TZZ.isEmpty())
-            return reader.cyclePerLine();
-        return reader.singleLine();
-    } catch (const VbError& e) {
-        // Error 7 is the table's: it cannot take the file's cycles. The caller tells it
-        // and takes the rows back.
-        if (e.number() == VbErr::OutOfMemory)
-            throw;
-        return std::nullopt;
-    }
+    Reader reader(plan, lines, table, ask);
+    if (plan.layout.TZS.isEmpty())
+        return reader.valuePerLine();
+    if (plan.layout.TZZ.isEmpty())
+        return reader.cyclePerLine();
+    return reader.singleLine();
 }

@@ -6,7 +6,9 @@
 //                                         followed by TZZ, its values split by TZS;
 //   value per line  (TZS empty)           every line is a value and ZL lines a cycle:
 //                                         line 0 holds ZL - 1, line 1 the cycle number.
-// Every cycle fills one table row. Nothing here knows windows or databases, so that the
+// The last value of a cycle ends two characters before the cycle's end (the line's, or
+// the cycle separator's): the two characters that close it are not read. Every cycle
+// fills one table row. Nothing here knows windows or databases, so that the
 // reading can be tested and fuzzed on a plain table.
 #include <QString>
 #include <cstdint>
@@ -63,11 +65,12 @@ using ImportQuestion = std::function<bool(const QString& text)>;
 // Reads the lines into the table by the plan's layout. The result is the first row the
 // post-processing covers (Rows when no value was read), or nullopt when the import ends
 // early: Cancel in a message, no values per cycle, a header count that is no whole
-// number, a single-line layout without header preset, or a last value shorter than two
-// characters. Rows written up to an early end stay as written. The end of the file ends
-// the reading wherever it comes. A table that cannot take another row raises its error
-// 7 (and memory that runs out std::bad_alloc): the rows written so far stay, for the
-// caller to take back.
+// number, or a single-line layout without header preset. Rows written up to an early end
+// stay as written. The end of the file ends the reading wherever it comes. A cycle whose
+// text ends less than two characters after the separator before its last value raises
+// error 5 naming the cycle, a table that cannot take another row its error 7 (and memory
+// that runs out std::bad_alloc): the rows written so far stay, for the caller to take
+// back.
 // The lines are given back as the reading passes them, so that the lines and the cells
 // cut from them are never held whole together.
 std::optional<int> ReadMeasurementData(const ImportPlan& plan, std::vector<QString> lines, ImportTable& table,

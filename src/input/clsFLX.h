@@ -163,8 +163,10 @@ public:
     // (not into an empty table), each cell written as a commit of its text would write
     // it; a text a commit refuses (its box names it) pastes nothing;
     // -2: when armed, commit the open editor, then fill the selection with the current
-    // cell's text; disarm. A refused commit fills nothing, and the click that ends the
-    // same release does not commit again.
+    // cell's text, each cell written as a commit of that text there would write it;
+    // disarm. A refused commit fills nothing, and the click that ends the same release
+    // does not commit again; a column that refuses the text (its box names it) fills
+    // nothing either.
     // False when an editor stays open after a commit: a command that commits first
     // goes no further then, so that the text being corrected keeps its cell.
     bool EINFUEGEN(int16_t BOE = 0);
@@ -183,10 +185,10 @@ public:
     // the table. False when the import ends early: a disabled table, an unknown layout,
     // Cancel in one of its messages, a failing presets read, a file that cannot be read
     // or has more cycles than the table can take, any other error while the rows are
-    // written, cleaned or numbered (the import's error box) or refreshed (the refresh's
-    // box) - the table is left as it was - or a file that does not fit the layout
-    // (silently; rows written so far stay as written, unrefreshed). The coupled table is
-    // not changed.
+    // written, cleaned or numbered (the import's error box, also for a cycle too short for
+    // its last value) or refreshed (the refresh's box) - the table is left as it was - or
+    // a file that does not fit the layout otherwise (silently; rows written so far stay as
+    // written, unrefreshed). The coupled table is not changed.
     bool IMPORTIEREN(const QString& AKVK, const QString& DATEI);
     // Asks for a first and a last row and a reduced row count, then removes the rows of
     // that range that are no multiple of the step (last - first) / count, counted from
@@ -212,10 +214,10 @@ private:
     bool commit(Guard& g, bool list);
     // Commits both editors; false when one stays open.
     bool commitEditors(Guard& g);
-    // What a commit writes into a cell of column col for a text, typed or pasted: the
-    // text tested by the column's type and limits, then formatted by its pattern;
-    // nullopt when refused (after the box, which names a pasted text).
-    std::optional<QString> committedText(Guard& g, int col, const QString& text, bool pasted);
+    // What a commit writes into a cell of column col for a text, typed, pasted or
+    // filled: the text tested by the column's type and limits, then formatted by its
+    // pattern; nullopt when refused (after the box, which names the text when named).
+    std::optional<QString> committedText(Guard& g, int col, const QString& text, bool named);
     void paste(Guard& g);
     // The text box, or the combo box (list); nullptr when unbound.
     QWidget* editor(bool list) const;

@@ -165,7 +165,7 @@ bool clsFLX::commit(Guard& g, bool list)
     return true;
 }
 
-std::optional<QString> clsFLX::committedText(Guard& g, int col, const QString& text, bool pasted)
+std::optional<QString> clsFLX::committedText(Guard& g, int col, const QString& text, bool named)
 {
     if (text.isEmpty())
         return text;
@@ -182,7 +182,7 @@ std::optional<QString> clsFLX::committedText(Guard& g, int col, const QString& t
             max = CSng(hi.value());
         }
     });
-    if (!testValue(g, col, text, limitsGiven, min, max, pasted))
+    if (!testValue(g, col, text, limitsGiven, min, max, named))
         return std::nullopt;
     QString formatted = text;
     g.step([&] {
@@ -285,13 +285,26 @@ bool clsFLX::fill(Guard& g)
     // The open editor goes into its cell first; a text it refuses stops the fill.
     const bool committed = commitEditors(g);
     if (committed) {
+        // Each column takes what a commit of the text there would write, as a paste does;
+        // a column that refuses it fills nothing.
+        QString text;
+        int row = 0, rowSel = -1, col = 0, colSel = -1;
         g.step([&] {
-            FlexGrid& gr = grid();
-            const QString text = gr.Text();
-            for (int r = gr.Row(); r <= gr.RowSel(); ++r)
-                for (int c = gr.Col(); c <= gr.ColSel(); ++c)
-                    gr.setTextMatrix(r, c, text);
+            const FlexGrid& gr = grid();
+            text = gr.Text();
+            row = gr.Row(), rowSel = gr.RowSel(), col = gr.Col(), colSel = gr.ColSel();
         });
+        std::vector<FlexGrid::ClipCell> cells;
+        for (int c = col; c <= colSel; ++c) {
+            const std::optional<QString> written = committedText(g, c, text, true);
+            if (!written) {
+                cells.clear();
+                break;
+            }
+            for (int r = row; r <= rowSel; ++r)
+                cells.push_back({r, c, *written});
+        }
+        g.step([&] { grid().setCells(cells); });
     } else {
         // Noted for the click that ends this release only, should one come.
         *fillRefused_ = true;

@@ -510,7 +510,7 @@ void mdiEINGABE::Befehl(const std::function<void()>& command)
 void mdiEINGABE::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    Befehl(hauptfenster_.Verwerfen);
+    Befehl(hauptfenster_.Schliessen);
 }
 
 // ---------------------------------------------------------------- the record
@@ -704,13 +704,31 @@ void mdiEINGABE::ZumSpiegel(bool rechts)
 bool mdiEINGABE::AllesSpeicherbar()
 {
     const bool en = sprache_ == 1;
-    const auto melden = [&](const QString& stelle, const QString& text, Wertfehler fehler, float min, float max) {
-        ctx_.dlg().MsgBox(stelle + QStringLiteral(": \"") + Trim(text) + QStringLiteral("\"\n")
-                              + Wertmeldung(fehler, sprache_, min, max) + QLatin1Char('\n')
+    const auto refuse = [&](const QString& text) {
+        ctx_.dlg().MsgBox(text + QLatin1Char('\n')
                               + (en ? QStringLiteral("The record was not saved.")
                                     : QStringLiteral("Der Datensatz wurde nicht gespeichert.")),
                           MsgButtons::OK, MsgIcon::Exclamation, DatenfehlerTitel);
     };
+    const auto melden = [&](const QString& stelle, const QString& text, Wertfehler fehler, float min, float max) {
+        refuse(stelle + QStringLiteral(": \"") + Trim(text) + QStringLiteral("\"\n")
+               + Wertmeldung(fehler, sprache_, min, max));
+    };
+    // The data layer moves at most so many rows of a table: more would stop the save
+    // halfway with an overflow. The window shows the first row beyond.
+    for (int i = 0; i < 6; ++i) {
+        const int zeilen = Zeilen(i);
+        if (!msgFLX[size_t(i)]->Enabled() || zeilen <= clsDATEN::MaxGridRows)
+            continue;
+        const auto zahl = [](int n) { return Format(Variant(int32_t(n)), QStringLiteral("#,##0")); };
+        refuse(Tabellenstelle(i, -1) + QStringLiteral(": ")
+               + (en ? QStringLiteral("A table of a record holds at most ") + zahl(clsDATEN::MaxGridRows)
+                           + QStringLiteral(" rows; this one has ") + zahl(zeilen) + QLatin1Char('.')
+                     : QStringLiteral("Eine Tabelle eines Datensatzes hält höchstens ") + zahl(clsDATEN::MaxGridRows)
+                           + QStringLiteral(" Zeilen; diese hat ") + zahl(zeilen) + QLatin1Char('.')));
+        ZurZelle(Zelle{i, msgFLX[size_t(i)]->FixedRows() + clsDATEN::MaxGridRows, 1});
+        return false;
+    }
     // The levels are tested as leaving their boxes tests them, whether or not they were left.
     for (const bool rechts : {false, true}) {
         const TextBox* box = rechts ? txtZGWRS : txtZGWLS;

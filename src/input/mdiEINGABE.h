@@ -15,8 +15,8 @@
 //
 // Unloading is deleting the window (the main window's commands delete it later, never
 // inside one of its own events). A close asked for through its window frame is passed
-// to the main window's discard command instead, so that the main window's input state
-// always ends with it.
+// to the main window instead, which asks before input is dropped and ends its input
+// state with the window.
 #include "clsFLX.h"
 #include "data/clsDATEN.h"
 #include "platform/Context.h"
@@ -45,7 +45,7 @@ public:
     struct Hauptfenster {
         std::function<void()> mnuBEENDEN_Click;   // Alt+Q
         std::function<void()> Speichern;          // Ctrl+S: status-bar button 8
-        std::function<void()> Verwerfen;          // a close through the frame: button 9
+        std::function<void()> Schliessen;         // a close through the frame
     };
 
     // Form_Load: the language code is taken from the context now; six tables with one
@@ -56,7 +56,8 @@ public:
 
     // The checks of a save, before anything is asked or written. Refused (its box, then
     // the window shows the place, false): an empty designation, an editor whose text
-    // its column refuses, a groundwater level its box would refuse, a value that is no
+    // its column refuses, a table of more rows to store than a record holds (the box
+    // says how many), a groundwater level its box would refuse, a value that is no
     // number a Single holds (the box names tab, side, row and column). Warned (OK goes
     // on, Cancel shows the place and gives false): a groundwater level without a value,
     // a row that has some of its values but not all, a wholly empty row between filled

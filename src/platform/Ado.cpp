@@ -2,6 +2,7 @@
 #include "AdoSql.h"
 #include "DatabaseBusy.h"
 #include "DbError.h"
+#include "HeldFolderNames.h"
 #include "Locale.h"
 #include "SqlTextFunctions.h"
 #include "VbError.h"
@@ -50,7 +51,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     sqlite3* db = nullptr;
     int rc = SQLITE_OK;
     const std::optional<FileId> opened = FileOpenedBy(file, [&] {
-        rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             HeldFolderVfs());
     });
     try {
         if (rc != SQLITE_OK)

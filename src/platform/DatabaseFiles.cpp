@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "FileOps.h"
 #include "FileState.h"
+#include "HeldFolderNames.h"
 #include "Locale.h"
 #include "VbError.h"
 #include <QDir>
@@ -18,7 +19,7 @@ class Handle {
 public:
     Handle(const QString& path, int flags, int timeoutSeconds = 30, BusyWait* wait = nullptr)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
             const DatabaseFailure error = DatabaseError(db_, path);
             sqlite3_close_v2(db_);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -95,11 +96,6 @@ QMessageBox::Icon iconOf(MsgIcon icon)
         break;
     }
     return QMessageBox::NoIcon;
-}
-
-MsgResult firstButton(MsgButtons buttons)
-{
-    return buttonsOf(buttons).front().second;
 }
 
 // The help file at a context, as the desktop is handed it.
@@ -433,11 +429,23 @@ std::function<void(const QString&)>& unexpectedBoxReporter()
     return reporter;
 }
 
-void reportUnexpected(const ScriptedDialogService::Shown& s)
+// Boxes reported one after another with no queued answer taken between them: a command
+// that asks again however it is answered would never end.
+constexpr int MaxUnexpectedInARow = 10;
+}
+
+void ScriptedDialogService::unexpected(const Shown& s)
 {
     if (unexpectedBoxReporter())
         unexpectedBoxReporter()(QStringLiteral("%1 \"%2\": %3").arg(s.kind, s.box.title, s.box.text));
-}
+    if (++unexpectedInARow_ >= MaxUnexpectedInARow) {
+        unexpectedInARow_ = 0;
+        throw std::logic_error(QStringLiteral("%1 boxes in a row without a queued answer, the last one %2 \"%3\": the "
+                                              "command keeps asking")
+                                   .arg(MaxUnexpectedInARow)
+                                   .arg(s.kind, s.box.title)
+                                   .toStdString());
+    }
 }
 
 void ScriptedDialogService::SetUnexpectedBoxReporter(std::function<void(const QString&)> reporter)
@@ -470,10 +478,12 @@ MsgResult ScriptedDialogService::MsgBox(const MsgBoxRequest& request)
     shownNow(box);
     if (OutsideUnloadRequested() || (request.closesWhen && request.closesWhen()))
         return ClosedAnswer(request.buttons);
-    if (MsgResult answer{}; takeFront(msgAnswers, answer))
+    if (MsgResult answer{}; takeFront(msgAnswers, answer)) {
+        unexpectedInARow_ = 0;
         return answer;
-    reportUnexpected(box);
-    return firstButton(request.buttons);
+    }
+    unexpected(box);
+    return ClosedAnswer(request.buttons);
 }
 
 QString ScriptedDialogService::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
@@ -486,9 +496,11 @@ QString ScriptedDialogService::InputBox(const QString& prompt, const QString& ti
     shownNow(box);
     if (OutsideUnloadRequested())
         return QString();
-    if (QString answer; takeFront(inputAnswers, answer))
+    if (QString answer; takeFront(inputAnswers, answer)) {
+        unexpectedInARow_ = 0;
         return answer;
-    reportUnexpected(box);
+    }
+    unexpected(box);
     return QString();
 }
 

@@ -104,12 +104,13 @@ MsgResult ClosedAnswer(MsgButtons buttons);
 
 // For tests: records what was shown and answers from queues. A message or input box
 // is expected only with a queued answer: one that comes without is reported to the
-// unexpected-box reporter (the test programs fail the running test) and answered
-// with its first button or "". While an unload from outside waits, a box is closed
-// as the real one is (ClosedAnswer, ""), whatever is queued; so is a box whose
-// closesWhen holds once it is shown (asked once, after onShow). With no queued answer
-// the print and colour dialogs are confirmed unchanged and the file-name dialog is
-// cancelled.
+// unexpected-box reporter (the test programs fail the running test) and closed as
+// Escape closes it (ClosedAnswer, ""), which ends what asks; should such boxes come on
+// regardless, the tenth in a row throws std::logic_error. While an unload from outside
+// waits, a box is closed as the real one is (ClosedAnswer, ""), whatever is queued; so
+// is a box whose closesWhen holds once it is shown (asked once, after onShow). With no
+// queued answer the print and colour dialogs are confirmed unchanged and the file-name
+// dialog is cancelled.
 class ScriptedDialogService : public DialogService {
 public:
     // Installs the reporter of boxes no test expected (nullptr: none).
@@ -148,4 +149,7 @@ public:
 private:
     Shown& record(const QString& kind);
     void shownNow(const Shown& shown);
+    void unexpected(const Shown& shown);
+
+    int unexpectedInARow_ = 0;
 };

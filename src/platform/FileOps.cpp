@@ -77,6 +77,12 @@ QString OwnerName(uid_t uid)
     return name.isEmpty() ? QString::number(uid) : name;
 }
 
+ModeAndLinkCalls& Calls()
+{
+    static ModeAndLinkCalls calls;
+    return calls;
+}
+
 // Gives a file or folder a group where the user may (a member of it, or root); a
 // refusal leaves the group it has.
 void TryGroup(const QString& path, gid_t group)
@@ -148,7 +154,8 @@ void CreateSharedFolder(const QString& path, Sharing sharing)
         return;
     TryGroup(path, parent.st_gid);
     // The mode is set after the group: a change of group may clear the set-group-ID bit.
-    if (::chmod(NativePath(path).constData(), mode) != 0)
+    // A file system that keeps no modes leaves the folder as it shows it.
+    if (Calls().chmod(NativePath(path).constData(), mode) != 0 && !RefusedByFileSystem(errno))
         RaiseFor(std::error_code(errno, std::generic_category()), VbErr::PathNotFound, path);
 }
 
@@ -198,7 +205,40 @@ QString WhoMayRemove(const QString& path, const struct stat& entry)
                                  + who.join(ProgramText(" and ", " und ")) + ProgramText(" can remove it.", ".");
 }
 
+// Where the system names the files a process holds open: a name there leads to the file
+// itself, not to whatever its path shows now.
+const QString HandleNames = QStringLiteral("/proc/self/fd/");
+
 } // namespace
+
+bool IsInHeldFolder(const QString& path)
+{
+    static const QRegularExpression held(QLatin1Char('^') + QRegularExpression::escape(HandleNames)
+                                         + QStringLiteral("[0-9]+(/[^/]+)?$"));
+    return held.match(path).hasMatch() && !path.endsWith(QStringLiteral("/.")) && !path.endsWith(QStringLiteral("/.."));
+}
+
+HeldFolder::HeldFolder(QString path, int handle) : path_(std::move(path)), handle_(handle)
+{
+    const QString name = HandleNames + QString::number(handle);
+    struct stat held {}, named {};
+    name_ = ::fstat(handle, &held) == 0 && Status(name, named) && named.st_dev == held.st_dev
+                    && named.st_ino == held.st_ino
+                ? name
+                : path_;
+}
+
+QString HeldFolder::Shown(const QString& text) const
+{
+    QString shown = text;
+    return name_ == path_ ? shown : shown.replace(name_ + QLatin1Char('/'), path_ + QLatin1Char('/'));
+}
+
+bool HeldFolder::Removed() const
+{
+    struct stat held {};
+    return ::fstat(handle_, &held) != 0 || held.st_nlink == 0;
+}
 
 HeldFolder::~HeldFolder()
 {
@@ -215,10 +255,9 @@ bool HeldFolder::StillThere() const
 
 QString HeldFolder::WhereNow() const
 {
-    struct stat held {};
-    if (::fstat(handle_, &held) != 0 || held.st_nlink == 0)
+    if (Removed())
         return QString();
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(handle_);
+    const QByteArray link = QFile::encodeName(HandleNames) + QByteArray::number(handle_);
     char buffer[PATH_MAX + 1];
     const ssize_t n = ::readlink(link.constData(), buffer, PATH_MAX);
     return n > 0 ? QFile::decodeName(QByteArray(buffer, int(n))) : QString();
@@ -230,17 +269,21 @@ void HeldFolder::Check() const
     if (::fstat(handle_, &held) != 0)
         OwnFolderRefused(path_, WriteFailureText(errno));
     if (!StillThere()) {
+        if (Removed())
+            OwnFolderRefused(path_, ProgramText("The folder is no longer the one checked at the start: that one was "
+                                                "removed.",
+                                                "Der Ordner ist nicht mehr der beim Start geprüfte: dieser wurde "
+                                                "entfernt."));
+        // Where the system cannot name where it lies now, it is still told as moved.
         const QString where = WhereNow();
-        OwnFolderRefused(path_, where.isEmpty()
-                                    ? ProgramText("The folder is no longer the one checked at the start: that one was "
-                                                  "removed.",
-                                                  "Der Ordner ist nicht mehr der beim Start geprüfte: dieser wurde "
-                                                  "entfernt.")
-                                    : ProgramText("The folder is no longer the one checked at the start: it was moved "
-                                                  "or replaced. The folder checked lies now at ",
-                                                  "Der Ordner ist nicht mehr der beim Start geprüfte: er wurde "
-                                                  "verschoben oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
-                                          + where + QLatin1Char('.'));
+        OwnFolderRefused(path_, ProgramText("The folder is no longer the one checked at the start: it was moved or "
+                                            "replaced.",
+                                            "Der Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
+                                            "oder ersetzt.")
+                                    + (where.isEmpty() ? QString()
+                                                       : ProgramText(" The folder checked lies now at ",
+                                                                     " Der geprüfte Ordner liegt jetzt unter ")
+                                                             + where + QLatin1Char('.')));
     }
     const QString fault = OwnFolderFault(held);
     if (!fault.isEmpty())
@@ -322,6 +365,16 @@ int32_t FileErrorNumber(int systemError, int32_t missing)
     }
 }
 
+void SetModeAndLinkCalls(const ModeAndLinkCalls& calls)
+{
+    Calls() = calls;
+}
+
+bool RefusedByFileSystem(int systemError)
+{
+    return systemError == EPERM || systemError == ENOSYS || systemError == EOPNOTSUPP;
+}
+
 int CreateNewFile(const QString& path, mode_t mode)
 {
     // O_EXCL neither opens what exists nor follows a link planted under the name.
@@ -332,7 +385,9 @@ namespace {
 
 // A new file that takes path in one step, bearing mode and group from then on: it is
 // made under a name of its own beside path and linked to path, which never replaces
-// what has the name meanwhile (EEXIST then). -1 with the cause in errno.
+// what has the name meanwhile (EEXIST then). A file system that refuses the mode or the
+// link has no modes to guard: the file is made at path itself. -1 with the cause in
+// errno.
 int MakeWithMode(const QString& path, mode_t mode, std::optional<gid_t> group)
 {
     const QString partial = PartialOf(path);
@@ -342,17 +397,18 @@ int MakeWithMode(const QString& path, mode_t mode, std::optional<gid_t> group)
     if (group)
         (void)::fchown(fd, uid_t(-1), *group);   // where the user may give it
     // The mode after the group: a change of group may clear bits.
-    int linked = ::fchmod(fd, mode);
+    int linked = Calls().fchmod(fd, mode);
     if (linked == 0)
-        linked = ::link(NativePath(partial).constData(), NativePath(path).constData());
+        linked = Calls().link(NativePath(partial).constData(), NativePath(path).constData());
     const int error = errno;
     ::unlink(NativePath(partial).constData());
-    if (linked != 0) {
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    if (linked == 0)
+        return fd;
+    ::close(fd);
+    if (RefusedByFileSystem(error))
+        return CreateNewFile(path, mode);
+    errno = error;
+    return -1;
 }
 
 } // namespace
@@ -381,6 +437,16 @@ int OpenOrMakeFile(const QString& path, mode_t mode, std::optional<gid_t> group)
     return -1;
 }
 
+bool NarrowOwnFile(int fd, mode_t mode)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const mode_t narrowed = st.st_mode & 07777 & mode;
+    return st.st_uid != ::geteuid() || narrowed == (st.st_mode & 07777) || Calls().fchmod(fd, narrowed) == 0
+           || RefusedByFileSystem(errno);
+}
+
 LockAttempt TryExclusiveLock(int fd)
 {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -390,6 +456,25 @@ LockAttempt TryExclusiveLock(int fd)
             return LockAttempt::Failed;
     }
     return LockAttempt::Taken;
+}
+
+QString LockFailureText(int systemError)
+{
+    switch (systemError) {
+    case ELOOP:
+    case ENXIO:
+    case EISDIR:
+        return ProgramText("It is no plain file.", "Sie ist keine gewöhnliche Datei.");
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+    case EBADF:
+        return ProgramText("Its file system has no locks.", "Ihr Dateisystem kennt keine Sperren.");
+    case ENOSYS:
+        return ProgramText("Its file system does not support it.", "Ihr Dateisystem unterstützt das nicht.");
+    default:
+        return WriteFailureText(systemError);
+    }
 }
 
 std::uintmax_t FileLen(const QString& path)
@@ -495,6 +580,8 @@ QString RealFolderOf(const QString& path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (IsInHeldFolder(folder))
+        return folder;
     if (HasNul(folder))
         return QString();
     char* real = ::realpath(NativePath(folder).constData(), nullptr);
@@ -684,16 +771,26 @@ std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 maxBytes)
     return content;
 }
 
+QString LockFileOf(const QString& file)
+{
+    return file + QStringLiteral(".lock");
+}
+
 void RemoveLeftOverPartials(const QString& target, std::chrono::seconds minimumAge)
 {
     const QFileInfo info(LinkedFile(target));
-    const QRegularExpression ours(QLatin1Char('^') + QRegularExpression::escape(info.fileName() + PartialSuffix)
+    // The lock file's partials too: a run ended between making one and linking it.
+    const QString file = info.fileName(), lock = QFileInfo(LockFileOf(info.filePath())).fileName();
+    const QRegularExpression ours(QStringLiteral("^(") + QRegularExpression::escape(file) + QLatin1Char('|')
+                                  + QRegularExpression::escape(lock) + QLatin1Char(')')
+                                  + QRegularExpression::escape(PartialSuffix)
                                   + QStringLiteral("[0-9]+-[0-9a-f]{8}(-journal)?$"));
     const qint64 before = QDateTime::currentSecsSinceEpoch() - minimumAge.count();
     const QDir folder = info.absoluteDir();
     // Every kind of entry is listed (a dangling link too), each judged by its own age.
     const QDir::Filters all = QDir::Files | QDir::System | QDir::Hidden;
-    for (const QString& name : folder.entryList({info.fileName() + PartialSuffix + QLatin1Char('*')}, all)) {
+    const QStringList patterns{file + PartialSuffix + QLatin1Char('*'), lock + PartialSuffix + QLatin1Char('*')};
+    for (const QString& name : folder.entryList(patterns, all)) {
         const QString path = folder.filePath(name);
         struct stat st {};
         if (ours.match(name).hasMatch() && EntryStatus(path, st) && !S_ISDIR(st.st_mode) && st.st_mtime <= before)

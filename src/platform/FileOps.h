@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 // The path as the system takes it. A path with a NUL in it, which the system would cut
 // short there and so take for another file, is error 52; a test for a file or folder
@@ -50,17 +52,29 @@ void CreateSharedFolder(const QString& path, Sharing sharing);
 // be taken for it.
 class HeldFolder {
 public:
-    HeldFolder(QString path, int handle) : path_(std::move(path)), handle_(handle) {}
+    HeldFolder(QString path, int handle);
     ~HeldFolder();
-    HeldFolder(HeldFolder&& other) noexcept : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)) {}
+    HeldFolder(HeldFolder&& other) noexcept
+        : path_(std::move(other.path_)), name_(std::move(other.name_)), handle_(std::exchange(other.handle_, -1))
+    {
+    }
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
     HeldFolder& operator=(HeldFolder&&) = delete;
 
     const QString& path() const { return path_; }
+    // The name that leads to the held folder itself, whatever its path shows now: the
+    // system's name for the handle ("/proc/self/fd/<n>"). Where the system has none, the
+    // path, which only the checks keep to the held folder.
+    const QString& name() const { return name_; }
+    // A text for the user with the held folder's name in it as its path.
+    QString Shown(const QString& text) const;
     // Whether its path still shows the held folder.
     bool StillThere() const;
-    // Where the held folder lies now, as the system names it; empty when it was removed.
+    // Whether the held folder was removed.
+    bool Removed() const;
+    // Where the held folder lies now, as the system names it; empty when it was removed
+    // or the system cannot name it.
     QString WhereNow() const;
     // Error 70 naming the path when it shows another folder now (or none), saying where
     // the held one lies now; or when the held folder is no longer the user's alone.
@@ -68,8 +82,12 @@ public:
 
 private:
     QString path_;
+    QString name_;
     int handle_ = -1;
 };
+// Whether a path is a held folder's name (see HeldFolder::name) or a name directly in
+// one: it is taken as it is, never resolved to the path the folder has now.
+bool IsInHeldFolder(const QString& path);
 // Creates a folder of the user's own (errors as CreateFolder) and holds it: whatever the
 // folder above grants and the file-creation mask leaves open, nobody else may write in
 // it. One that exists is taken only as such a folder: no link, the user's own, and
@@ -105,13 +123,34 @@ int32_t FileErrorNumber(int systemError, int32_t missing);
 int CreateNewFile(const QString& path, mode_t mode);
 // Opens the file at path for reading and writing, or makes it when there is none: never
 // through a link at its name, nor waiting on a pipe there. A file made here bears mode
-// and, where the user may give it, group from the moment it has its name. -1, with the
+// and, where the user may give it, group from the moment it has its name; on a file
+// system without modes or hard links it is made at its name as it comes. -1, with the
 // cause in errno (ENXIO for an entry that is no plain file), when it cannot.
 int OpenOrMakeFile(const QString& path, mode_t mode, std::optional<gid_t> group = std::nullopt);
+// The system calls that give a file its mode or a second name. A file system without
+// Unix modes or hard links (FAT) refuses them for every file; tests put in calls that
+// refuse as it does.
+struct ModeAndLinkCalls {
+    int (*chmod)(const char* path, mode_t mode) = ::chmod;
+    int (*fchmod)(int fd, mode_t mode) = ::fchmod;
+    int (*link)(const char* from, const char* to) = ::link;
+};
+// For tests: replaces those calls (ModeAndLinkCalls{} puts the system's back).
+void SetModeAndLinkCalls(const ModeAndLinkCalls& calls);
+// Whether a refused mode change or hard link of the user's own file is the file
+// system's: one that has no such thing.
+bool RefusedByFileSystem(int systemError);
+// Takes from an open file of the user's own every permission beyond mode; another's
+// file, or one on a file system that keeps no modes, stays as it is. False, with the
+// cause in errno, when it cannot.
+bool NarrowOwnFile(int fd, mode_t mode);
 // An advisory lock (flock) taken on an open file without waiting: Failed leaves the
 // cause in errno.
 enum class LockAttempt { Taken, HeldElsewhere, Failed };
 LockAttempt TryExclusiveLock(int fd);
+// The program's words for a lock file that cannot be opened or locked, by its system
+// error (errno).
+QString LockFailureText(int systemError);
 // Size of a file in bytes.
 std::uintmax_t FileLen(const QString& path);
 // Deletes a file (a missing file is error 53).
@@ -164,9 +203,12 @@ void PutInPlace(const QString& partial, const QString& target);
 // others write too (a shared project folder, any folder printed into), a younger one
 // may be another run's.
 inline constexpr std::chrono::seconds WriteInProgress = std::chrono::hours(1);
+// The lock file beside a file that replacements write.
+QString LockFileOf(const QString& file);
 // Removes what interrupted writes to target left beside the file to replace: entries
-// named as PartialName names them (and their journals) whose own age (a link's, not
-// its target's) is at least minimumAge; never another file.
+// named as PartialName names them (and their journals), and the partial names of its
+// lock file, whose own age (a link's, not its target's) is at least minimumAge; never
+// another file.
 void RemoveLeftOverPartials(const QString& target, std::chrono::seconds minimumAge = WriteInProgress);
 // The program's words for a failed write by its system error (errno).
 QString WriteFailureText(int systemError);

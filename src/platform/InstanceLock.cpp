@@ -8,20 +8,21 @@ bool InstanceLock::Acquire(const QString& lockFilePath)
 {
     Release();
     const int fd = OpenOrMakeFile(lockFilePath, 0644);
-    bool heldElsewhere = false;
+    LockAttempt attempt = LockAttempt::Failed;
     if (fd >= 0) {
-        const LockAttempt attempt = TryExclusiveLock(fd);
+        attempt = TryExclusiveLock(fd);
         if (attempt == LockAttempt::Taken) {
             fd_ = fd;
             return true;
         }
-        heldElsewhere = attempt == LockAttempt::HeldElsewhere;
     }
+    const int error = errno;
     if (fd >= 0)
         ::close(fd);
-    if (heldElsewhere)
+    if (attempt == LockAttempt::HeldElsewhere)
         return false;
-    throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + lockFilePath);
+    throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + lockFilePath
+                                               + QStringLiteral(": ") + LockFailureText(error));
 }
 
 void InstanceLock::Release()

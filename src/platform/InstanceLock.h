@@ -13,8 +13,8 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // False when another running process holds the lock; a lock file that cannot be
-    // opened or locked at all (a link, no regular file, no right) is error 70 naming it,
-    // so that it is not mistaken for another running copy.
+    // opened or locked at all (a link, no regular file, no right) is error 70 naming it
+    // and the cause, so that it is not mistaken for another running copy.
     bool Acquire(const QString& lockFilePath);
     void Release();
     bool Held() const { return fd_ >= 0; }

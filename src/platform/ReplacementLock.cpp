@@ -10,14 +10,7 @@ namespace {
 
 [[noreturn]] void Fail(const QString& path, int error)
 {
-    QString cause;
-    if (error == ELOOP || error == ENXIO || error == EISDIR)
-        cause = ProgramText("It is no plain file.", "Sie ist keine gewöhnliche Datei.");
-    else if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == EBADF)
-        cause = ProgramText("Its file system has no locks.", "Ihr Dateisystem kennt keine Sperren.");
-    else
-        cause = WriteFailureText(error);
-    throw VbError(FileErrorNumber(error, VbErr::PathNotFound), path + QStringLiteral(": ") + cause);
+    throw VbError(FileErrorNumber(error, VbErr::PathNotFound), path + QStringLiteral(": ") + LockFailureText(error));
 }
 
 // Reading and writing for those who may write the folder, and for nobody else: only
@@ -32,7 +25,7 @@ mode_t SharedMode(const struct stat& folder)
 
 QString ReplacementLock::LockFile(const QString& target)
 {
-    return LinkedFile(target) + QStringLiteral(".lock");
+    return LockFileOf(LinkedFile(target));
 }
 
 ReplacementLock::ReplacementLock(const QString& target) : path_(LockFile(target))
@@ -42,9 +35,16 @@ ReplacementLock::ReplacementLock(const QString& target) : path_(LockFile(target)
     struct stat folder {};
     if (::stat(NativePath(ParentFolder(path_)).constData(), &folder) != 0)
         Fail(path_, errno);
-    fd_ = OpenOrMakeFile(path_, SharedMode(folder), folder.st_gid);
+    const mode_t mode = SharedMode(folder);
+    fd_ = OpenOrMakeFile(path_, mode, folder.st_gid);
     if (fd_ < 0)
         Fail(path_, errno);
+    // One an earlier version made open to more is narrowed by its owner.
+    if (!NarrowOwnFile(fd_, mode)) {
+        const int error = errno;
+        ::close(fd_);
+        Fail(path_, error);
+    }
 }
 
 ReplacementLock::~ReplacementLock()

@@ -14,7 +14,8 @@ public:
     // Opens the lock file (made when missing), without following a link: the folder may
     // be one that others write. A file made here may be read and written by those who may
     // write its folder, and by nobody else: only who may replace the file may hold up its
-    // replacements. Error 70 (refused), 76 (no folder) or 75 naming the lock file and the
+    // replacements. One that grants more (made by an earlier version) is narrowed so
+    // by its owner. Error 70 (refused), 76 (no folder) or 75 naming the lock file and the
     // cause when it cannot be opened.
     explicit ReplacementLock(const QString& target);
     ~ReplacementLock();

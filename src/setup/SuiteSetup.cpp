@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -19,6 +20,49 @@ namespace {
 
 const QString Project0 = QStringLiteral("TE0000.00");
 const QString Project1 = QStringLiteral("TE0001.00");
+
+// A user as a command takes him: the login name, else the number.
+QString LoginOf(uid_t uid)
+{
+    const QString name = UserNameOf(uid);
+    return name.isEmpty() ? QString::number(uid) : name;
+}
+
+// Who may rename the folders of all users in the users' folder besides those who may
+// anyway (an administrator, the suite folder's owner): its owner, when another user made
+// it (a suite laid out before the set-up made it), and everybody who may write it when
+// it lacks the sticky bit; and what the owner or an administrator must do. Nothing when
+// nobody may.
+QString UsersFolderRisk(const QString& benutzer, const QString& suite)
+{
+    struct stat folder {}, root {};
+    if (::stat(NativePath(benutzer).constData(), &folder) != 0 || ::stat(NativePath(suite).constData(), &root) != 0)
+        return QString();
+    const bool open = (folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX);
+    const bool foreign = folder.st_uid != 0 && folder.st_uid != root.st_uid;
+    const QString owner = LoginOf(folder.st_uid);
+    if (foreign)
+        return ProgramText("User ", "Der Benutzer ") + owner
+               + (open ? ProgramText(" owns the users' folder and, as every other user, may rename every user's "
+                                     "folder in it: ",
+                                     " besitzt den Benutzerordner und darf darin, wie jeder andere Benutzer, die "
+                                     "Ordner aller Benutzer umbenennen: ")
+                       : ProgramText(" owns the users' folder and may rename every user's folder in it: ",
+                                     " besitzt den Benutzerordner und darf darin die Ordner aller Benutzer "
+                                     "umbenennen: "))
+               + benutzer
+               + ProgramText(". An administrator should give it to the owner of the suite folder (chown ",
+                             ". Ein Administrator sollte ihn dem Eigentümer des Suite-Ordners übergeben (chown ")
+               + LoginOf(root.st_uid) + QLatin1Char(')')
+               + (open ? ProgramText(" and give it the sticky bit (chmod +t).", " und ihm das Sticky-Bit geben (chmod +t).")
+                       : QStringLiteral("."));
+    if (open)
+        return ProgramText("Other users may rename every user's folder in the users' folder: ",
+                           "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: ")
+               + benutzer + ProgramText(". Its owner ", ". Sein Eigentümer ") + owner
+               + ProgramText(" should give it the sticky bit (chmod +t).", " sollte ihm das Sticky-Bit geben (chmod +t).");
+    return QString();
+}
 
 struct Point {
     float x, z;
@@ -249,7 +293,11 @@ QStringList LayOutSuite(const SuiteOptions& options)
                             "Andere Benutzer dürfen die Einträge des Suite-Ordners umbenennen; sein Eigentümer sollte "
                             "ihm das Sticky-Bit geben (chmod +t): ")
                     + root.absolutePath();
-    CreateSharedFolder(root.filePath(QStringLiteral("BENUTZER")), Sharing::EachOwnEntries);
+    const QString benutzer = root.filePath(QStringLiteral("BENUTZER"));
+    CreateSharedFolder(benutzer, Sharing::EachOwnEntries);
+    const QString risk = UsersFolderRisk(benutzer, root.absolutePath());
+    if (!risk.isEmpty())
+        done << risk;
     CreateSharedFolder(program, Sharing::Reading);
     for (const QString& folder : {daten, projects, projects + QLatin1Char('/') + Project0, projects + QLatin1Char('/') + Project1})
         CreateSharedFolder(folder, Sharing::AllEntries);

@@ -75,9 +75,9 @@ private:
     {
         if (name.contains(QLatin1String("ESEITE")))
             return {name, QStringLiteral("mdiSEITE1"), 1, QStringLiteral("VB-Error: "),
-                    QStringLiteral("Drucken von Eingabeseite 1"), false};
+                    QStringLiteral("Drucken von Eingabeseite 1"), false, QString()};
         return {name, QStringLiteral("mdiESEITE1"), 2, QStringLiteral("VB-Fehler: "),
-                QStringLiteral("Drucken von Seite 1"), true};
+                QStringLiteral("Drucken von Seite 1"), true, QString()};
     }
 
     QStringList& printed_;

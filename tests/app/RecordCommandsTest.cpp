@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "app/frmAUSWAHL.h"
 #include "input/mdiEINGABE.h"
+#include "pages/result/mdiSEITE1.h"
 #include "platform/FileOps.h"
 #include "platform/SessionEnd.h"
 #include "platform/Yield.h"
@@ -374,6 +375,8 @@ TEST_F(RecordCommandsTest, SavingAnExistingDesignationAsksBeforeOverwriting)
     EXPECT_EQ(Boxes()[0].title, QStringLiteral("OK"));
     EXPECT_EQ(Boxes()[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(Boxes()[0].icon, MsgIcon::Question);
+    // Enter must not replace another record.
+    EXPECT_EQ(Boxes()[0].defaultButton, std::optional<MsgResult>(MsgResult::No));
     EXPECT_TRUE(InInputState());
     EXPECT_EQ(Rows(QStringLiteral("E1"), 2), QStringList{"Spundwand|Spundwand, je Seite drei Schichten, GW links +2 m|False"});
     EXPECT_EQ(Rows(QStringLiteral("E3"), 2), layers);
@@ -384,8 +387,8 @@ TEST_F(RecordCommandsTest, SavingAnExistingDesignationAsksBeforeOverwriting)
     EXPECT_EQ(Rows(QStringLiteral("E1"), 2), QStringList{"spundwand|Null|True"});
     EXPECT_EQ(Rows(QStringLiteral("E3"), 2), (QStringList{"1|0|1|0", "2|0|Null|0"}));
     EXPECT_EQ(Active(), QStringList{"spundwand"});
-    // Results of the overwritten record stay, for the evaluation to renew.
-    EXPECT_EQ(Rows(QStringLiteral("A1"), 2).size(), 1);
+    // The results of the record replaced belong to its input, not to this one.
+    EXPECT_TRUE(Rows(QStringLiteral("A1"), 2).isEmpty());
     EXPECT_EQ(CLng(Value(QStringLiteral("SELECT COUNT(*) FROM [E1]"))), 2);
 }
 
@@ -539,6 +542,7 @@ TEST_F(RecordCommandsTest, OpenedRecordIsSavedAsItself)
     CtrlS();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, QStringLiteral("Soll der vorhandene Datensatz ") + ken + QStringLiteral(" überschrieben werden?"));
+    EXPECT_EQ(Boxes()[0].defaultButton, std::optional<MsgResult>(MsgResult::Yes));
     EXPECT_TRUE(InRestState());
     EXPECT_EQ(CLng(Value(QStringLiteral("SELECT COUNT(*) FROM [E1]"))), 2);
     EXPECT_EQ(record(2), opened);
@@ -703,14 +707,17 @@ TEST_F(RecordCommandsTest, DesignationWithQuotesIsStoredAndFoundAgain)
 TEST_F(RecordCommandsTest, SaveHoldsOtherCommandsBackUntilItEnds)
 {
     NewRecord(QStringLiteral("Wand3"));
-    // Each yield of the save offers another save, a discard and the window's own key.
+    // Each yield of the save offers another save, a discard, the window's own key and a
+    // close of the window.
     int yields = 0;
     SetDoEventsHook([&] {
         ++yields;
         main->stbMAIN_PanelClick(8);
         main->stbMAIN_PanelClick(9);
-        if (main->EINGABE())
+        if (main->EINGABE()) {
             QTest::keyClick(main->EINGABE()->txtKEN, Qt::Key_S, Qt::ControlModifier);
+            main->EINGABE()->close();
+        }
     });
     main->stbMAIN_PanelClick(8);
     SetDoEventsHook(nullptr);
@@ -745,6 +752,35 @@ TEST_F(RecordCommandsTest, DiscardEndsTheInputWithoutAQuestion)
     main->mdiArea->activeSubWindow()->close();
     Settle();
     EXPECT_TRUE(InRestState());
+}
+
+// A close of the input window through its frame drops typed input only when the user
+// lets it go, with the question of the program's end.
+TEST_F(RecordCommandsTest, ClosingTheInputWindowWithUnsavedInputAsksFirst)
+{
+    main->mnuNEU_Click();
+    TypeBox(Input().txtKEN, QStringLiteral("Wand3"));
+    dialogs->msgAnswers = {MsgResult::No};
+    main->mdiArea->activeSubWindow()->close();
+    Settle();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, QStringLiteral("Die Eingabe im Eingabefenster ist nicht gespeichert. Soll sie verworfen "
+                                              "werden?\r\nJa: die Eingabe verwerfen und das Eingabefenster schließen. "
+                                              "Nein: zurück zum Eingabefenster, das die Eingabe behält (OK speichert sie)."));
+    EXPECT_EQ(Boxes()[0].title, QStringLiteral("Eingabe"));
+    EXPECT_EQ(Boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Boxes()[0].defaultButton, std::optional<MsgResult>(MsgResult::No));
+    EXPECT_TRUE(InInputState());
+    EXPECT_EQ(Input().txtKEN->text(), QStringLiteral("Wand3"));
+
+    // Ctrl+F4 closes the window as its close button does.
+    dialogs->shown.clear();
+    dialogs->msgAnswers = {MsgResult::Yes};
+    QTest::keyClick(Input().txtKEN, Qt::Key_F4, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(InRestState());
+    EXPECT_EQ(CLng(Value(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='Wand3'"))), 0);
 }
 
 // Every end the user chooses while the input window holds typed input asks first
@@ -855,4 +891,101 @@ TEST_F(RecordCommandsTest, EndingWithUnsavedInputAsksWhetherToDropIt)
     Settle();
     EXPECT_TRUE(main->unloaded());
     EXPECT_TRUE(Boxes().empty());
+}
+
+// Stored results count as current only for the input they were computed from: a save that
+// changes what the calculation reads makes them new, so that "&Berechnen" is off until a
+// recalculation; a save that changes nothing of it keeps them.
+TEST_F(RecordCommandsTest, SavedRecordKeepsItsResultsOnlyWhileTheCalculationReadsTheSame)
+{
+    const LocaleScope german(German());
+    const struct Case {
+        const char* name;
+        std::function<void()> edit;
+        bool current;
+    } cases[] = {
+        {"nothing changed", [] {}, true},
+        {"the comment", [&] { TypeBox(Input().txtKOM, QStringLiteral("Andere Bemerkung")); }, true},
+        {"the designation's case", [&] { TypeBox(Input().txtKEN, QStringLiteral("BEISPIEL")); }, true},
+        {"values typed again as they stood", [&] {
+             TypeBox(Input().txtZGWLS, QStringLiteral("-2"));
+             TypeTable(0, {{"0", "0"}});
+         }, true},
+        {"the right level", [&] { TypeBox(Input().txtZGWRS, QStringLiteral("-1")); }, false},
+        {"a point of the structure", [&] { TypeTable(5, {{"4", "-2"}}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql(QStringLiteral("DELETE FROM [A1]"));
+        Sql(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU],[WVL]) VALUES (1,0,-73)"));
+        dialogs->shown.clear();
+        WithDialog([&] { main->mnuOEFFNEN_Click(); }, {KeepAndConfirm});
+        ASSERT_NE(main->EINGABE(), nullptr);
+        c.edit();
+        dialogs->msgAnswers = {MsgResult::Yes};
+        CtrlS();
+        ASSERT_EQ(Boxes().size(), 1u);   // the record saved over itself
+        ASSERT_TRUE(InRestState());
+        main->mnuAUSWERTEN_Click();
+        EXPECT_EQ(main->Menu(QStringLiteral("mnuBERECHNEN"))->isEnabled(), c.current);
+        const QString flag = c.current ? QStringLiteral("False") : QStringLiteral("True");
+        EXPECT_EQ(Rows(QStringLiteral("A1"), 1), QStringList{flag + QStringLiteral("|Null|-73|Null|Null")});
+    }
+}
+
+// The user's road: the record recalculated, its right level changed and saved. The page from
+// the stored results is off until a recalculation gives the results of the saved input.
+TEST_F(RecordCommandsTest, ResultsOfChangedInputAreNotShownUntilRecalculated)
+{
+    const LocaleScope german(German());
+    main->SetPagePause(0);
+    const auto wvr = [&] { return CSng(Value(QStringLiteral("SELECT [WVR] FROM [A1] WHERE [ID]=1"))); };
+    Evaluate("mnuNEUBERECHNEN");
+    ASSERT_NE(OpenPage<mdiSEITE1>(), nullptr);
+    const float before = wvr();
+    main->stbMAIN_PanelClick(15);
+    Settle();
+    WithDialog([&] { main->mnuOEFFNEN_Click(); }, {KeepAndConfirm});
+    ASSERT_NE(main->EINGABE(), nullptr);
+    TypeBox(Input().txtZGWRS, QStringLiteral("-1"));
+    dialogs->msgAnswers = {MsgResult::Yes};
+    CtrlS();
+    ASSERT_TRUE(InRestState());
+
+    main->mnuAUSWERTEN_Click();
+    EXPECT_FALSE(main->Menu(QStringLiteral("mnuBERECHNEN"))->isEnabled());
+    ASSERT_TRUE(main->Menu(QStringLiteral("mnuNEUBERECHNEN"))->isEnabled());
+    main->Menu(QStringLiteral("mnuNEUBERECHNEN"))->trigger();
+    ASSERT_NE(OpenPage<mdiSEITE1>(), nullptr);
+    EXPECT_NE(wvr(), before);
+    main->stbMAIN_PanelClick(15);
+    Settle();
+    main->mnuAUSWERTEN_Click();
+    EXPECT_TRUE(main->Menu(QStringLiteral("mnuBERECHNEN"))->isEnabled());
+    EXPECT_EQ(Boxes().size(), 1u);   // the question whether to save the record over itself
+}
+
+// An opened record saved under the designation of another replaces that one, whose
+// results and layouts belong to other input; Enter must not replace another record.
+TEST_F(RecordCommandsTest, RecordSavedOverAnotherTakesNoneOfItsResults)
+{
+    for (const char* table : {"A1", "A2", "A3", "G0"})
+        Sql(QStringLiteral("INSERT INTO [%1] ([ID]) VALUES (2)").arg(QLatin1String(table)));
+    Sql(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU],[WVL]) VALUES (1,0,-73)"));
+    const QStringList results = Rows(QStringLiteral("A1"), 1);
+    WithDialog([&] { main->mnuOEFFNEN_Click(); }, {KeepAndConfirm});
+    ASSERT_NE(main->EINGABE(), nullptr);
+    TypeBox(Input().txtKEN, QStringLiteral("SPUNDWAND"));
+    dialogs->msgAnswers = {MsgResult::Yes};
+    CtrlS();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, QStringLiteral("Soll der vorhandene Datensatz SPUNDWAND überschrieben werden?"));
+    EXPECT_EQ(Boxes()[0].defaultButton, std::optional<MsgResult>(MsgResult::No));
+    ASSERT_TRUE(InRestState());
+    EXPECT_EQ(Active(), QStringList{"SPUNDWAND"});
+    for (const char* table : {"A1", "A2", "A3", "G0"})
+        EXPECT_TRUE(Rows(QLatin1String(table), 2).isEmpty()) << table;
+    EXPECT_EQ(Rows(QStringLiteral("A1"), 1), results);   // the record opened keeps its own
+    main->mnuAUSWERTEN_Click();
+    EXPECT_FALSE(main->Menu(QStringLiteral("mnuBERECHNEN"))->isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "app/OriginMarker.h"
 #include "app/WorkingCopy.h"
+#include "app/frmEXPIMP.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FileOps.h"
 #include "platform/FileState.h"
@@ -11,9 +12,12 @@
 #include "platform/SessionEnd.h"
 #include "platform/Yield.h"
 #include "setup/SuiteSetup.h"
+#include "support/AsOnFat.h"
 #include "support/OtherProcessLock.h"
+#include "support/DialogGuard.h"
 #include "support/OtherUser.h"
 #include <QProcess>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -95,6 +99,86 @@ void Write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// A FAT file system in an image of its own, mounted through FUSE over an empty folder
+// for as long as it lives; where the machine does not allow it, why not.
+class FatMount {
+public:
+    explicit FatMount(const QString& folder) : folder_(folder)
+    {
+        const QString mkfs = Tool(QStringLiteral("mkfs.vfat")), fusefat = Tool(QStringLiteral("fusefat"));
+        if (::geteuid() != 0)
+            whyNot_ = QStringLiteral("a FUSE mount needs root here");
+        else if (mkfs.isEmpty() || fusefat.isEmpty())
+            whyNot_ = QStringLiteral("mkfs.vfat (dosfstools) or fusefat is not installed");
+        else if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            whyNot_ = QStringLiteral("the machine has no /dev/fuse");
+        if (!whyNot_.isEmpty())
+            return;
+        const QString image = images_.filePath(QStringLiteral("fat.img"));
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(32 << 20))
+            whyNot_ = QStringLiteral("no room for the image");
+        file.close();
+        if (whyNot_.isEmpty() && !Run(mkfs, {QStringLiteral("-n"), QStringLiteral("TREMOL"), image}))
+            whyNot_ = QStringLiteral("mkfs.vfat failed");
+        if (whyNot_.isEmpty() && !Run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, folder}))
+            whyNot_ = QStringLiteral("fusefat could not mount the image (no FUSE here?)");
+        mounted_ = whyNot_.isEmpty();
+    }
+    ~FatMount()
+    {
+        if (mounted_ && !Run(QStringLiteral("umount"), {folder_}))
+            Run(QStringLiteral("umount"), {QStringLiteral("-l"), folder_});
+    }
+    FatMount(const FatMount&) = delete;
+    FatMount& operator=(const FatMount&) = delete;
+    const QString& whyNot() const { return whyNot_; }
+
+private:
+    static QString Tool(const QString& name)
+    {
+        const QString found = QStandardPaths::findExecutable(name);
+        return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                               : found;
+    }
+    // Within a deadline: fusefat goes on as a daemon once the file system is mounted.
+    static bool Run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    QString folder_;
+    QTemporaryDir images_;
+    QString whyNot_;
+    bool mounted_ = false;
+};
+
+// The journal a write cut short in db leaves: rolled back into a file, it brings back db's
+// pages as they are now.
+QByteArray HotJournalOf(const QString& db)
+{
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(db).constData(), &raw), SQLITE_OK);
+    // Without syncs the journal counts its pages by its size, so a copy of it taken
+    // during the write is whole.
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA synchronous=OFF; BEGIN; UPDATE E1 SET KOM=KOM||'+'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QByteArray journal = BytesOf(db + QStringLiteral("-journal"));
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    EXPECT_FALSE(journal.isEmpty());
+    return journal;
+}
+
 // Every entry of a folder, hidden ones and links included.
 QStringList Entries(const QString& folder)
 {
@@ -139,6 +223,15 @@ protected:
     QString workingCopyB() const
     {
         return root() + QStringLiteral("/BENUTZER/") + OtherUser::Name() + QStringLiteral("/TREMOL.mdb");
+    }
+    // The error box of a command once the user's folder is no longer the one held at the
+    // start, which now lies at held.
+    QString FolderNotHeldBox(const QString& held) const
+    {
+        return QStringLiteral("VB-Error: 70\nZugriff verweigert: ") + userFolder()
+               + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
+                                "oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
+               + held + QLatin1Char('.');
     }
 
     std::shared_ptr<ScriptedDialogService> dialogsB = std::make_shared<ScriptedDialogService>();
@@ -1187,7 +1280,7 @@ TEST_F(PlantedFolder, LinksInTheOwnFolderAreNotFollowed)
             ASSERT_EQ(Boxes().size(), 1u);
             EXPECT_EQ(Boxes()[0].text, QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt "
                                                       "werden:\r\nZugriff verweigert: ")
-                                           + c.at);
+                                           + c.at + QStringLiteral(": Sie ist keine gewöhnliche Datei."));
         } else {
             ASSERT_EQ(started, frmMAIN::StartResult::Running);
             EXPECT_FALSE(QFileInfo(c.at).isSymLink());
@@ -1310,22 +1403,22 @@ TEST_F(SharedProject, ARenamedUsersFolderReachesNobodysWorkingCopy)
         }
         const QStringList entries = Entries(userFolder());
         const QByteArray plantedDb = BytesOf(workingCopy());
-        const QString lost = QStringLiteral("Zugriff verweigert: ") + userFolder()
-                             + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er wurde verschoben "
-                                              "oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
-                             + held + QLatin1Char('.');
+        const QString lost = FolderNotHeldBox(held);
 
         dialogs->msgAnswers = {MsgResult::OK, MsgResult::OK, MsgResult::Yes, MsgResult::OK, MsgResult::Cancel};
-        main->mnuOEFFNEN_Click();
-        main->mnuSPEICHERN_Click();
-        main->mnuBEENDEN_Click();
+        {
+            const NoDialogExpected noDialog;
+            main->mnuOEFFNEN_Click();
+            main->mnuSPEICHERN_Click();
+            main->mnuBEENDEN_Click();
+        }
         EXPECT_TRUE(main->unloaded());
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 5u);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("VB-Error: 70\n") + lost);   // Öffnen
-        EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: 70\n") + lost);   // Speichern
+        EXPECT_EQ(boxes[0].text, lost);   // Öffnen
+        EXPECT_EQ(boxes[1].text, lost);   // Speichern
         EXPECT_EQ(boxes[2].text, QStringLiteral("Sollen die Änderungen in Projekt TE0000.00 gespeichert werden?"));
-        EXPECT_EQ(boxes[3].text, QStringLiteral("VB-Error: 70\n") + lost);
+        EXPECT_EQ(boxes[3].text, lost);
         EXPECT_EQ(boxes[4].text, QStringLiteral("Die Änderungen wurden nicht gespeichert.\r\nWiederholen: noch einmal "
                                                 "speichern. Abbrechen: beenden; Ihre Arbeitskopie bleibt in ")
                                      + held + QStringLiteral(" und wird beim nächsten Start nicht angeboten."));
@@ -1336,6 +1429,135 @@ TEST_F(SharedProject, ARenamedUsersFolderReachesNobodysWorkingCopy)
         EXPECT_EQ(BytesOf(projectDb()), project);
         EXPECT_EQ(Comment(held + QStringLiteral("/TREMOL.mdb"), "Beispiel"), QStringLiteral("ihre Arbeit"));
     }
+}
+
+// Between the check of her folder and an access to her working copy, her folder is moved
+// aside and one put in its place holding a copy of the project with another's comment and
+// the hot journal of a write cut short there. What then reads or writes her working copy
+// (Export-Import's arrow in a dialog opened before, the input window's "Verwerfen", a save
+// whose question was open meanwhile) reaches her own copy alone: the planted journal is
+// never rolled back into it, and nothing planted is saved into the project.
+TEST_F(SharedProject, AFolderPutInPlaceOfHersBetweenCheckAndAccessIsNeverUsed)
+{
+    Exec(projectDb(QStringLiteral("TE0001.00")),
+         QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (4,'Import1','Fremd',0)"));
+    const QString benutzer = root() + QStringLiteral("/BENUTZER");
+    const QString held = userFolder() + QStringLiteral(".alt");
+    QStringList planted;
+    QByteArray plantedDb;
+    const auto swap = [&] {
+        ASSERT_TRUE(QDir().rename(userFolder(), held));
+        ASSERT_TRUE(QDir().mkpath(userFolder()));
+        ::CopyDatabase(projectDb(), workingCopy());
+        Exec(workingCopy(), QStringLiteral("UPDATE [E1] SET [KOM]='untergeschoben'"));
+        Write(workingCopy() + QStringLiteral("-journal"), HotJournalOf(workingCopy()));
+        planted = Entries(userFolder());
+        plantedDb = BytesOf(workingCopy());
+    };
+    const QString lost = FolderNotHeldBox(held);
+    struct Case {
+        const char* name;
+        std::function<void()> access;
+        std::function<QStringList()> boxes;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"Export-Import's arrow",
+         [&] {
+             frmEXPIMP dialog(*main);
+             dialog.dirEXP->setPath(suite->projectsFolder() + QStringLiteral("/TE0001.00"));
+             swap();
+             for (int i = 0; i < dialog.lstEXP->count(); ++i)
+                 dialog.lstEXP->item(i)->setSelected(dialog.lstEXP->item(i)->text().startsWith(QStringLiteral("Import1")));
+             dialog.cmdIMP->click();
+         },
+         [] { return QStringList(); }, true},
+        {"Verwerfen",
+         [&] {
+             swap();
+             dialogs->msgAnswers = {MsgResult::OK};
+             main->stbMAIN_PanelClick(9);
+         },
+         [&] { return QStringList{lost}; }, false},
+        {"a save's question",
+         [&] {
+             // While her save asks whether to replace what was saved elsewhere, her folder is
+             // swapped.
+             dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+                 if (planted.isEmpty())
+                     swap();
+             };
+             dialogs->msgAnswers = {MsgResult::Yes, MsgResult::OK};
+             main->mnuSPEICHERN_Click();
+             dialogs->onShow = nullptr;
+         },
+         [&] {
+             return QStringList{ReplaceQuestion(projectDb()),
+                                lost + QStringLiteral("\r\nDie Projektdatenbank bleibt unverändert.")};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.reset();
+        dialogs->shown.clear();
+        planted.clear();
+        QDir(benutzer).removeRecursively();
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        Edit(*main, "Beispiel", "ihre Arbeit");
+        SavedElsewhere(projectDb(), c.name);   // so that a save asks first
+        const QByteArray project = BytesOf(projectDb());
+        c.access();
+        QStringList texts;
+        for (const MsgBoxRequest& box : Boxes())
+            texts << box.text;
+        EXPECT_EQ(texts, c.boxes());
+        EXPECT_EQ(Entries(userFolder()), planted);
+        EXPECT_EQ(BytesOf(workingCopy()), plantedDb);
+        EXPECT_EQ(BytesOf(projectDb()), project);
+        const QString hers = held + QStringLiteral("/TREMOL.mdb");
+        EXPECT_EQ(Comment(hers, "Beispiel"), QStringLiteral("ihre Arbeit"));
+        EXPECT_EQ(CLng(Scalar(hers, QStringLiteral("SELECT count(*) FROM [E1] WHERE [KEN]='Import1'"))),
+                  c.imported ? 1 : 0);
+    }
+}
+
+// Every command on the working copy first checks that the user's folder is still the one
+// held at the start: one moved aside is told, with where it lies now, and the command
+// goes no further (no dialog, no window, nothing read there).
+TEST_F(SharedProject, EveryCommandOnTheWorkingCopyFindsTheUsersFolderMovedAside)
+{
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    const QString held = userFolder() + QStringLiteral(".alt");
+    ASSERT_TRUE(QDir().rename(userFolder(), held));
+    const QList<QWidget*> forms = main->Forms();
+    const std::pair<const char*, void (frmMAIN::*)()> commands[] = {
+        {"&Neu", &frmMAIN::mnuNEU_Click},
+        {"&Öffnen", &frmMAIN::mnuOEFFNEN_Click},
+        {"&Auswahl", &frmMAIN::mnuAUSWAHL_Click},
+        {"&Löschen", &frmMAIN::mnuLOESCHEN_Click},
+        {"&Export-Import", &frmMAIN::mnuEXPIMP_Click},
+        {"&Auswerten", &frmMAIN::mnuAUSWERTEN_Click},
+        {"&Eingabegrafik", &frmMAIN::mnuEINGABEGRAFIK_Click},
+        {"&Berechnen", &frmMAIN::mnuBERECHNEN_Click},
+        {"&Neuberechnen", &frmMAIN::mnuNEUBERECHNEN_Click},
+    };
+    for (const auto& [title, command] : commands) {
+        SCOPED_TRACE(title);
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::OK};
+        {
+            const NoDialogExpected noDialog;
+            (main.get()->*command)();
+        }
+        QStringList shown;
+        for (const MsgBoxRequest& box : Boxes())
+            shown << box.title + QLatin1Char('|') + box.text;
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(title) + QLatin1Char('|') + FolderNotHeldBox(held)});
+        EXPECT_EQ(main->Forms(), forms);
+    }
+    EXPECT_EQ(Entries(userFolder()), QStringList());
+    ASSERT_TRUE(QDir().rename(held, userFolder()));
 }
 
 // A folder under her name that she may not remove (made by the owner of BENUTZER, where
@@ -1352,4 +1574,103 @@ TEST_F(SharedProject, ARefusedFolderTheUserMayNotRemoveNamesWhoMay)
               QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\nZugriff verweigert: ")
                   + benutzer + QLatin1Char('/') + OtherUser::Name() + QStringLiteral("\r\nDer Ordner gehört dem Benutzer ")
                   + owner + QStringLiteral(", nicht Ihnen. Entfernen kann ihn nur der Benutzer ") + owner + QLatin1Char('.'));
+}
+
+// A run ended without a word (kill -9) after its save put the copy in place, before the
+// marker took the project's new state: the next start offers the copy, and its save asks
+// nothing, the project being the run's own last save. One saved by another since is
+// still asked about.
+TEST_F(SharedProject, ARunEndedRightAfterItsSaveTakesTheProjectForItsOwn)
+{
+    const QString marker = OriginMarker(workingCopy());
+    const QString projectFolder = QFileInfo(projectDb()).canonicalPath();
+    for (const bool savedSince : {false, true}) {
+        SCOPED_TRACE(savedSince ? "saved by another since" : "nobody saved since");
+        main.reset();
+        dialogs->shown.clear();
+        QFile::remove(workingCopy());
+        QFile::remove(marker);
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        Edit(*main, "Beispiel", "gespeichert");
+        // The marker as it stands once the project folder holds the new file.
+        std::optional<QByteArray> atRename;
+        SetSyncHook([&](const QString& path) {
+            if (!atRename && path == projectFolder)
+                atRename = BytesOf(marker);
+        });
+        main->mnuSPEICHERN_Click();
+        SetSyncHook(nullptr);
+        ASSERT_TRUE(Boxes().empty());
+        ASSERT_TRUE(atRename);
+        main.reset();
+        QFile file(marker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(*atRename);
+        file.close();
+        if (savedSince)
+            SavedElsewhere(projectDb(), "anderswo");
+
+        dialogs->msgAnswers = {MsgResult::Yes, MsgResult::No};
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        main->mnuSPEICHERN_Click();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), savedSince ? 2u : 1u);
+        EXPECT_EQ(boxes[0].text, InterruptedQuestion);
+        if (savedSince) {
+            EXPECT_EQ(boxes[1].text, ReplaceQuestion(projectDb()));
+        }
+        EXPECT_EQ(main->Changed(), savedSince);
+        EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("gespeichert"));
+    }
+}
+
+// A suite whose users' folder and project folder lie on FAT (a USB stick, a share mounted
+// without Unix modes or hard links): the start makes the users' folder, the user's own
+// and his lock there, and "Speichern" saves under the saves' lock, without a box.
+class OnFat : public SharedProject {
+protected:
+    void StartSaveAndEnd(const char* kom)
+    {
+        main.reset();
+        dialogs->shown.clear();
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        Edit(*main, "Beispiel", kom);
+        main->mnuSPEICHERN_Click();
+        main->mnuBEENDEN_Click();
+        EXPECT_TRUE(main->unloaded());
+        main.reset();
+        const auto boxes = Boxes();
+        EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+        EXPECT_EQ(Comment(projectDb(), "Beispiel"), QString::fromUtf8(kom));
+        EXPECT_TRUE(FileExists(ReplacementLock::LockFile(projectDb())));
+        EXPECT_TRUE(FileExists(userFolder() + QStringLiteral("/TREMOL.lock")));
+    }
+    QString benutzer() const { return root() + QStringLiteral("/BENUTZER"); }
+};
+
+// Through calls refused as FAT refuses them, on a users' folder the start makes.
+TEST_F(OnFat, StartsAndSavesUnderItsLock)
+{
+    for (const FatDriver driver : {FatDriver::Kernel, FatDriver::Fuse}) {
+        SCOPED_TRACE(driver == FatDriver::Kernel ? "kernel's driver" : "FUSE");
+        ASSERT_TRUE(QDir(benutzer()).removeRecursively());
+        const AsOnFat fat(driver);
+        StartSaveAndEnd(driver == FatDriver::Kernel ? "vfat" : "fusefat");
+    }
+}
+
+// On a real FAT, mounted through FUSE over the users' folder and the project folder.
+TEST_F(OnFat, StartsAndSavesUnderItsLockOnARealFat)
+{
+    const QString project = ParentFolder(projectDb());
+    const QByteArray db = BytesOf(projectDb());
+    ASSERT_TRUE(QDir(benutzer()).removeRecursively() && QDir().mkdir(benutzer()));
+    ASSERT_TRUE(QDir(project).removeRecursively() && QDir().mkdir(project));
+    {
+        const FatMount users(benutzer()), projects(project);
+        if (!users.whyNot().isEmpty() || !projects.whyNot().isEmpty())
+            GTEST_SKIP() << "no FAT to mount: " << (users.whyNot() + projects.whyNot()).toStdString();
+        Write(projectDb(), db);
+        StartSaveAndEnd("auf FAT");
+    }
 }

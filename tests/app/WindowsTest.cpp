@@ -6,15 +6,18 @@
 #include "input/mdiEINGABE.h"
 #include "pages/input/mdiESEITE1.h"
 #include "pages/result/mdiSEITE1.h"
+#include "support/ImageProbe.h"
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComplex>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -179,8 +182,9 @@ TEST_F(Windows, ThePageBeingBuiltHasTheStartWindowWithItsBarInFront)
 
 // The buttons of a maximised page at the end of the menu bar: restored, the page shows its
 // sheet, at the sheet's proportions, over the start window, which shows what it was laid
-// out with (it has no title bar to show); minimised, the page leaves the start window as
-// it was.
+// out with (it has no title bar to show), and its bars bring the header's right end and
+// the footer, drawn across the main window's area, into view; minimised, the page leaves
+// the start window as it was. Either way the window's caption names its page.
 TEST_F(Windows, ARestoredOrMinimisedPageLeavesUsableWindows)
 {
     mdiAUTOSTART& start = main->AUTOSTART();
@@ -199,10 +203,12 @@ TEST_F(Windows, ARestoredOrMinimisedPageLeavesUsableWindows)
     // A screen on which the sheet fits at its size.
     main->showNormal();
     main->setGeometry(0, 0, 1600, 1100);
+    Evaluate("mnuEINGABEGRAFIK");
     Evaluate("mnuNEUBERECHNEN");
     mdiSEITE1* page = OpenPage<mdiSEITE1>();
     ExpectInFront(page, "result page");
     QMdiSubWindow* sub = Sub(page);
+    EXPECT_EQ(Sub(OpenPage<mdiESEITE1>())->windowTitle(), QStringLiteral("Eingabegrafik (Seite 1/2)"));
 
     ClickWindowControl(QStyle::SC_MdiNormalButton);
     EXPECT_FALSE(sub->isMaximized());
@@ -214,11 +220,41 @@ TEST_F(Windows, ARestoredOrMinimisedPageLeavesUsableWindows)
     showsAll(*page, {areas.begin(), areas.end()}, "page restored");
     showsAll(start, startControls, "page restored");
     EXPECT_EQ(Sub(&start)->widget()->geometry(), Sub(&start)->rect());   // no title bar
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Ergebnisse (Seite 2/2)"));
+
+    // Right of the areas the drawing holds only the header's and the footer's right ends.
+    const QImage drawn = page->Surface().Image();
+    QRect areasBox;
+    for (const PictureBox* area : areas)
+        areasBox |= QRect(page->Surface().mapFrom(page, area->pos()), area->size());
+    const QRect headerEnd = inkBox(drawn, QRect(QPoint(areasBox.right() + 1, 0), QPoint(drawn.width(), areasBox.top())));
+    const QRect footerEnd = inkBox(drawn, QRect(areasBox.bottomRight() + QPoint(1, 1), drawn.rect().bottomRight()));
+    ASSERT_FALSE(headerEnd.isNull());
+    ASSERT_FALSE(footerEnd.isNull());
+    auto* across = page->findChild<QScrollBar*>(QStringLiteral("hscSheet"), Qt::FindDirectChildrenOnly);
+    auto* down = page->findChild<QScrollBar*>(QStringLiteral("vscSheet"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    // Scrolled there with clicks on a bar, the window shows it whole, uncovered by the bars.
+    const auto scrolledToShow = [&](QScrollBar* bar, const QRect& drawnAt, const char* what) {
+        ASSERT_TRUE(bar->isVisible()) << what;
+        for (int click = 0; click < 200 && bar->value() < bar->maximum(); ++click)
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().bottomRight() - QPoint(2, 2));
+        const QRect view(0, 0, down->x(), across->y());
+        const QRect shownAt(page->Surface().mapTo(page, drawnAt.topLeft()), drawnAt.size());
+        EXPECT_TRUE(view.contains(shownAt)) << what;
+        EXPECT_EQ(inkBox(page->grab().toImage(), shownAt), shownAt) << what;
+    };
+    scrolledToShow(across, headerEnd, "header's right end");
+    scrolledToShow(down, footerEnd, "footer's right end");
 
     sub->showMaximized();
     ExpectInFront(page, "maximised again");
+    for (QScrollBar* bar : {across, down})
+        EXPECT_TRUE(bar->isHidden());
     ClickWindowControl(QStyle::SC_MdiMinButton);
     EXPECT_TRUE(sub->isMinimized());
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Ergebnisse (Seite 2/2)"));
     showsAll(start, startControls, "page minimised");
     EXPECT_EQ(Sub(&start)->geometry().topLeft(), startPlace.topLeft());
 }

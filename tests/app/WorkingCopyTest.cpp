@@ -202,7 +202,8 @@ TEST_F(WorkingCopyTest, LeftOversOfSavesAndCompactionsCutShortAreRemoved)
         f.flush();
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
     };
-    const QStringList old = {"TREMOL.mdb.partial-4711-0badc0de", "TREMOL.mdb.partial-4711-0badc0de-journal"};
+    const QStringList old = {"TREMOL.mdb.partial-4711-0badc0de", "TREMOL.mdb.partial-4711-0badc0de-journal",
+                             "TREMOL.mdb.lock.partial-4711-0badc0de"};
     const QStringList others = {"TREMOL.mdb.partial-notizen.txt", "TREMOL.mdb.partial-1-NICHTHEX", "ANDERE.mdb.partial-1-0badc0de",
                                 "TREMOL.mdb.partial-4711-0badc0de.bak"};
     for (const QString& name : old + others)
@@ -212,6 +213,8 @@ TEST_F(WorkingCopyTest, LeftOversOfSavesAndCompactionsCutShortAreRemoved)
     ASSERT_TRUE(QDir().mkpath(userFolder()));
     leave(KompressionsDatei(workingCopy()), 60);
     leave(KompressionsDatei(workingCopy()) + QStringLiteral("-journal"), 60);
+    const QString ownLockPartial = userFolder() + QStringLiteral("/TREMOL.lock.partial-4711-0badc0de");
+    leave(ownLockPartial, 2 * 3600);
 
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     QStringList expected = others + QStringList{QStringLiteral("TREMOL.mdb"), young};
@@ -219,6 +222,7 @@ TEST_F(WorkingCopyTest, LeftOversOfSavesAndCompactionsCutShortAreRemoved)
     EXPECT_EQ(files(), expected.join(QLatin1Char(' ')).toStdString());
     EXPECT_FALSE(FileExists(KompressionsDatei(workingCopy())));
     EXPECT_FALSE(FileExists(KompressionsDatei(workingCopy()) + QStringLiteral("-journal")));
+    EXPECT_FALSE(FileExists(ownLockPartial));
 
     leave(project + young, 2 * 3600);   // the save it belonged to was cut short as well
     main->mnuSPEICHERN_Click();

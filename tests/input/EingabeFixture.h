@@ -21,7 +21,7 @@ protected:
     {
         window = std::make_unique<mdiEINGABE>(
             project.ctx(), mdiEINGABE::Hauptfenster{[this] { ++beenden; }, [this] { ++speichern; },
-                                                    [this] { ++verwerfen; }});
+                                                    [this] { ++schliessen; }});
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -80,6 +80,6 @@ protected:
     }
 
     mutable TempProject project;
-    int beenden = 0, speichern = 0, verwerfen = 0;
+    int beenden = 0, speichern = 0, schliessen = 0;
     std::unique_ptr<mdiEINGABE> window;
 };

@@ -584,3 +584,50 @@ TEST_F(EingabeTest, UnsavedInputIsWhatASaveWouldStoreDifferently)
     }
     EXPECT_TRUE(Boxes().empty());
 }
+
+TEST_F(EingabeTest, TableOfMoreRowsThanARecordHoldsIsRefusedBeforeAnythingIsWritten)
+{
+    const LocaleScope german(German());
+    Levels(QStringLiteral("1"), QStringLiteral("2"));
+    const std::vector<std::pair<QString, QString>> rows(32768, {QStringLiteral("1"), QStringLiteral("2")});
+    struct Case {
+        int sprache;
+        size_t filled, empty;   // rows with values, then empty rows after them
+        QString box;            // "" when the save may go on
+    } cases[] = {
+        {3, 32768, 0,
+         QStringLiteral("Stromlinie, Rechte Seite: Eine Tabelle eines Datensatzes hält höchstens 32.767 Zeilen; diese "
+                        "hat 32.768.\nDer Datensatz wurde nicht gespeichert.")},
+        {1, 32768, 0,
+         QStringLiteral("Stromlinie, Rechte Seite: A table of a record holds at most 32.767 rows; this one has "
+                        "32.768.\nThe record was not saved.")},
+        // Empty rows after the last filled one are not stored, so they do not count.
+        {3, 32767, 100, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filled);
+        project.ctx().SPRACHE = c.sprache;
+        Load();
+        Levels(QStringLiteral("1"), QStringLiteral("2"));
+        Fill(3, std::vector<std::pair<QString, QString>>(rows.begin(), rows.begin() + ptrdiff_t(c.filled)));
+        FlexGrid* g = window->msgFLX[3];
+        g->setRows(g->Rows() + int(c.empty));
+        window->txtKOM->setFocus();
+        project.dialogs().shown.clear();
+        project.dialogs().msgAnswers = {MsgResult::OK};
+        EXPECT_EQ(window->PRUEFEN(), c.box.isEmpty());
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(Boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, c.box);
+        EXPECT_EQ(Boxes()[0].title, QStringLiteral("Datenfehler"));
+        for (const char* table : {"E1", "E2", "E3", "E4", "E5"})
+            EXPECT_EQ(Count(project, QLatin1String(table)), 0) << table;
+        // The window shows the first row beyond.
+        EXPECT_EQ(window->SSTab->currentIndex(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), g);
+        EXPECT_EQ(g->Row(), 32768);
+    }
+}

@@ -341,3 +341,37 @@ TEST_F(GridTableTest, DraggingFromTheRightEdgeOfACellFillsDownwards)
     EXPECT_EQ(grid->MousePointer(), 0);
     EXPECT_TRUE(boxes().empty());
 }
+
+// A fill across columns writes into each cell what a commit of the text there would
+// write; a column that refuses the text fills nothing anywhere, with one box.
+TEST_F(GridTableTest, FillWritesWhatACommitOfItsTextWouldWriteInEachColumn)
+{
+    bindLayerTable();
+    wire();
+    grid->setRows(4);
+    grid->setTextMatrix(1, 1, QStringLiteral("7,00"));
+    const auto drag = [&](int toRow, int toCol) {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(*grid, 1, 1, 0.9));
+        QTest::mouseMove(grid->viewport(), CellPoint(*grid, toRow, toCol, 0.9));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(*grid, toRow, toCol, 0.9));
+    };
+    drag(2, 2);
+    EXPECT_EQ(Column(*grid, 1), (QStringList{"7,00", "7,00", ""}));
+    EXPECT_EQ(Column(*grid, 2), (QStringList{"7,00E+00", "7,00E+00", ""}));
+    EXPECT_TRUE(boxes().empty());
+
+    // The k-value column limited to 0..1 refuses 7, as a commit of 7 there does.
+    const Dynamic none = Dynamic::Missing();
+    flx->ELMIN(Dynamic::Array({none, none, Dynamic(Variant(int16_t(0)))}));
+    flx->ELMAX(Dynamic::Array({none, none, Dynamic(Variant(int16_t(1)))}));
+    answer(MsgResult::OK);
+    drag(3, 2);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("\"7,00\"\nZahlenwert außerhalb der vorgegeben Schranken:\r\n"
+                                              "Minimum: 0, Maximum: 1"));
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("MSFlexGrid / Spalte kf"));
+    EXPECT_EQ(Column(*grid, 1), (QStringList{"7,00", "7,00", ""}));
+    EXPECT_EQ(Column(*grid, 2), (QStringList{"7,00E+00", "7,00E+00", ""}));
+    EXPECT_EQ(grid->MousePointer(), 0);
+    EXPECT_TRUE(txt->isHidden());
+}

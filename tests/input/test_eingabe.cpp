@@ -428,10 +428,10 @@ TEST_F(EingabeTest, ResizeCentresTheTabsBelowTheDesignation)
     EXPECT_EQ(window->fraKEN->x(), window->SSTab->x());
 }
 
-TEST_F(EingabeTest, CloseThroughTheFrameGoesToTheDiscardCommand)
+TEST_F(EingabeTest, CloseThroughTheFrameIsPassedToTheMainWindow)
 {
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     Settle();
-    EXPECT_EQ(verwerfen, 1);
+    EXPECT_EQ(schliessen, 1);
 }

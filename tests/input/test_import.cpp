@@ -239,20 +239,31 @@ TEST_F(ImportTest, ValuesAreCutAtTheSeparatorsAndTheLastLosesTwoCharacters)
         {"three values", 3, "a;b;cde", QStringList{"a", "", "", "b", "c"}},
         {"one value is also the last", 1, "abcd", QStringList{"ab", "", "", "alt", ""}},
         {"blanks around a value are trimmed", 3, " a ; b ;c  xx", QStringList{"a", "", "", "b", "c"}},
-        {"a last value of one character fails", 3, "a;b;c", std::nullopt},
+        // A cycle too short for its last value ends the import with a box, the rows
+        // before it taken back.
+        {"a last value of one character fails", 3, "a;b;cde\r\nd;e;f", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        dialogs->shown.clear();
         bindImportTable({0, 0, 0, 0, 0});
+        const std::vector<QStringList> before = rows();
         // The first key matches no column: its value goes into column 0.
         store(c.name, {c.ZL, ";", {}, {}, {}, {}, {}, {{"keine", 0}, {"A", 1}, {"B", 2}}});
+        if (!c.cells)
+            answer(MsgResult::OK);
         const bool ok = flx->IMPORTIEREN(c.name, file(c.line + "\r\n"));
         EXPECT_EQ(ok, c.cells.has_value());
-        if (c.cells)
+        if (c.cells) {
             EXPECT_EQ(rows().front(), *c.cells);
-        else   // the values before the failure stay as written
-            EXPECT_EQ(rows().front(), (QStringList{"a", "", "", "b", ""}));
-        EXPECT_TRUE(boxes().empty());
+            EXPECT_TRUE(boxes().empty());
+            continue;
+        }
+        EXPECT_EQ(rows(), before);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("VB-Error: 5\nZyklusNr. 1 ist zu kurz: sein letzter Wert endet zwei "
+                                                  "Zeichen vor dem Ende des Zyklus."));
+        EXPECT_EQ(boxes()[0].title, "MSFlexGrid / Importieren");
     }
 }
 

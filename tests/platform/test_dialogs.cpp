@@ -2,6 +2,7 @@
 #include "platform/Documents.h"
 #include "platform/FileOps.h"
 #include "platform/Locale.h"
+#include "support/DialogGuard.h"
 #include "support/TestHelpers.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 // Runs on the dialog that the next call opens; dropped with the context, where one is
@@ -51,12 +54,13 @@ TEST(ScriptedDialogs, AnswersFromQueuesAndFailsTheTestOnAnUnexpectedBox)
     EXPECT_EQ(d.boxes()[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(d.boxes()[0].icon, MsgIcon::Question);
 
-    // A box with no queued answer fails the test that raised it, and gets its first button.
-    MsgResult unexpected = MsgResult::Cancel;
+    // A box with no queued answer fails the test that raised it, and is closed as Escape
+    // closes it: what asks gives up, rather than go on with an answer nobody chose.
+    MsgResult unexpected = MsgResult::Yes;
     EXPECT_NONFATAL_FAILURE(
         unexpected = d.MsgBox(QStringLiteral("b"), MsgButtons::YesNoCancel, MsgIcon::None, QStringLiteral("U")),
         "Unexpected box: MsgBox \"U\": b");
-    EXPECT_EQ(unexpected, MsgResult::Yes);
+    EXPECT_EQ(unexpected, MsgResult::Cancel);
 
     d.inputAnswers = {QStringLiteral("Wand 1")};
     EXPECT_EQ(d.InputBox(QStringLiteral("Name?"), QStringLiteral("Neu"), QStringLiteral("x")), QStringLiteral("Wand 1"));
@@ -69,6 +73,49 @@ TEST(ScriptedDialogs, AnswersFromQueuesAndFailsTheTestOnAnUnexpectedBox)
     EXPECT_EQ(d.shown[2].box.title, QStringLiteral("Neu"));
     EXPECT_EQ(d.shown[2].defaultText, QStringLiteral("x"));
     EXPECT_EQ(seenByHook, (std::vector<QString>{"a", "b", "Name?", "Name?"}));
+}
+
+// A command that asks again however its boxes are answered, once its script has run out,
+// is stopped: the tenth box in a row without a queued answer throws, each one reported.
+TEST(ScriptedDialogs, ACommandThatKeepsAskingWithoutAnswersIsStopped)
+{
+    ScriptedDialogService d;
+    d.msgAnswers = {MsgResult::OK};
+    ::testing::TestPartResultArray reported;
+    int asked = 0;
+    bool stopped = false;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+        try {
+            for (; asked < 100; ++asked)
+                d.MsgBox(QStringLiteral("Ungültig"), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Zeilenfilter"));
+        } catch (const std::logic_error& e) {
+            stopped = true;
+            EXPECT_EQ(std::string(e.what()), "10 boxes in a row without a queued answer, the last one MsgBox "
+                                             "\"Zeilenfilter\": the command keeps asking");
+        }
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(asked, 10);   // the answered one and nine more
+    EXPECT_EQ(reported.size(), 10);
+}
+
+// A dialog that comes up where the test expects none fails the test, named, and is closed
+// as Escape closes it, so that the call that opened it returns.
+TEST(ScriptedDialogs, ADialogNothingAnswersFailsTheTestAndIsClosed)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Datei/Öffnen"));
+    const ScopedSingleShot fallback(10000, [&] { dialog.done(42); });
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        [&] {
+            const NoDialogExpected none;
+            result = dialog.exec();
+        }(),
+        "A dialog nobody answered, closed after");
+    EXPECT_EQ(result, QDialog::Rejected);
 }
 
 TEST(ScriptedDialogs, BoxClosedWithoutAButtonGivesCancelElseNoElseItsOnlyButton)

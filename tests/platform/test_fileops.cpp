@@ -2,18 +2,27 @@
 // file names the system would read otherwise: a NUL ends a name for the system, so a
 // name with one inside must never reach another file through the part before it.
 #include "platform/FileOps.h"
+#include "platform/InstanceLock.h"
+#include "platform/ReplacementLock.h"
 #include "platform/VbError.h"
+#include "support/AsOnFat.h"
 #include "support/OtherUser.h"
 #include "support/TestHelpers.h"
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utime.h>
@@ -62,6 +71,41 @@ TEST(SharedFolders, AnOwnFolderIsWrittenByItsOwnerAlone)
     CreateOwnFolder(benutzer + QStringLiteral("/ANNA"));
     ::umask(mask);
     EXPECT_EQ(ModeOf(benutzer + QStringLiteral("/ANNA")) & 0777, 0755u);
+}
+
+// Where the system has no names for open handles (no /proc), a held folder moved away
+// cannot be named where it lies now, but it is told as moved, not as removed.
+TEST(SharedFolders, WithoutProcAMovedOwnFolderIsToldAsMoved)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("ANNA"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // In a mount namespace of its own, so that nobody else's /proc is touched.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        int result = 1;
+        try {
+            const HeldFolder held = CreateOwnFolder(own);
+            if (::rename(QFile::encodeName(own).constData(), QFile::encodeName(own + QStringLiteral(".alt")).constData()) == 0)
+                held.Check();
+        } catch (const VbError& e) {
+            result = e.text() == QStringLiteral("Zugriff verweigert: ") + own
+                                     + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er "
+                                                      "wurde verschoben oder ersetzt.")
+                         ? 0
+                         : 2;
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace of its own for the test";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another text";
 }
 
 // A folder another user made is left as it is; where it keeps this user out, the
@@ -126,12 +170,18 @@ TEST(LeftOverPartials, GoByTheirOwnAgeAndNameOnly)
     link(newFile, target + QStringLiteral(".partial-1-00000002"), 3 * 3600);
     link(elsewhere + QStringLiteral("/fehlt"), target + QStringLiteral(".partial-1-00000003"), 3 * 3600);
     file(target + QStringLiteral(".partial-notiz"), 3 * 3600);
+    // Those of its lock file, cut short between their making and their link; the lock
+    // file itself stays.
+    file(target + QStringLiteral(".lock.partial-4711-0badc0de"), 3 * 3600);
+    file(target + QStringLiteral(".lock.partial-4712-0badc0de"), 60);
+    file(target + QStringLiteral(".lock"), 3 * 3600);
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral(".partial-1-00000004")));
 
     RemoveLeftOverPartials(target);
 
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, (QStringList{"anderswo", "seiten.pdf.partial-1-00000001", "seiten.pdf.partial-1-00000004",
+    EXPECT_EQ(left, (QStringList{"anderswo", "seiten.pdf.lock", "seiten.pdf.lock.partial-4712-0badc0de",
+                                 "seiten.pdf.partial-1-00000001", "seiten.pdf.partial-1-00000004",
                                  "seiten.pdf.partial-4712-0badc0de", "seiten.pdf.partial-notiz"}));
     EXPECT_TRUE(QFile::exists(oldFile));
     EXPECT_TRUE(QFile::exists(newFile));
@@ -258,28 +308,39 @@ TEST(NewFiles, NeverOpenWhatHasTheNameNorFollowALink)
 // A file made to be opened by others (a lock) bears its final permissions from the moment
 // it has its name, whatever the file-creation mask: one who opens it meanwhile never finds
 // a file he may not write, nor one that others may read. Someone watching the name the
-// whole time sees no other mode.
+// whole time sees no other mode. Files are made until the watcher has caught that many
+// of them: when it runs meanwhile is the scheduler's choice.
 TEST(NewFiles, AFileOpenedOrMadeBearsItsFinalModeFromItsFirstMoment)
 {
+    constexpr int FilesToSee = 300, DeadlineMs = 60000;
     QTemporaryDir dir;
     const QString name = dir.filePath("TREMOL.mdb.lock");
     const QByteArray native = QFile::encodeName(name);
     std::atomic<bool> done{false};
-    std::atomic<int> seen{0}, other{-1};
+    std::atomic<int> made{0}, seen{0}, other{-1};
     std::thread watcher([&] {
+        int last = 0;   // the file last seen, by its number
         while (!done) {
             struct stat st {};
             if (::lstat(native.constData(), &st) == 0) {
-                ++seen;
+                if (const int now = made; now != last) {
+                    last = now;
+                    ++seen;
+                }
                 if ((st.st_mode & 07777) != 0660)
                     other = int(st.st_mode & 07777);
             }
         }
     });
     const mode_t mask = ::umask(0077);
-    for (int i = 0; i < 300 && other < 0; ++i) {
+    QElapsedTimer t;
+    t.start();
+    while (seen < FilesToSee && other < 0 && t.elapsed() < DeadlineMs) {
+        ++made;
         const int fd = OpenOrMakeFile(name, 0660);
-        ASSERT_GE(fd, 0);
+        EXPECT_GE(fd, 0);
+        if (fd < 0)
+            break;
         ::close(fd);
         ::unlink(native.constData());
     }
@@ -287,8 +348,60 @@ TEST(NewFiles, AFileOpenedOrMadeBearsItsFinalModeFromItsFirstMoment)
     done = true;
     watcher.join();
     EXPECT_EQ(other, -1) << "seen with mode " << std::oct << other;
-    EXPECT_GT(seen, 0);
+    EXPECT_GE(seen, FilesToSee) << "the watcher saw " << seen << " of " << made << " files within " << DeadlineMs << " ms";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+// On a file system without modes or hard links (FAT) a lock file is made at its name as
+// it comes, never through a link planted there, and opened once it is there; a folder for
+// all users is made as the file system shows it; both locks are taken, and no partial
+// name is left.
+TEST(NewFiles, OnAFileSystemWithoutModesOrLinksALockFileIsMadeAtItsName)
+{
+    for (const FatDriver driver : {FatDriver::Kernel, FatDriver::Fuse}) {
+        SCOPED_TRACE(driver == FatDriver::Kernel ? "kernel's driver" : "FUSE");
+        QTemporaryDir dir;
+        SetMode(dir.path(), 0777);
+        const AsOnFat fat(driver);
+        const QString lock = dir.filePath("TREMOL.lock"), planted = dir.filePath("planted");
+        for (int open = 0; open < 2; ++open) {
+            const int fd = OpenOrMakeFile(lock, 0660);
+            ASSERT_GE(fd, 0) << std::strerror(errno);
+            ::close(fd);
+        }
+        ASSERT_TRUE(QFile::link(dir.filePath("aim"), planted));
+        EXPECT_EQ(OpenOrMakeFile(planted, 0660), -1);
+        EXPECT_NO_THROW(CreateSharedFolder(dir.filePath("BENUTZER"), Sharing::EachOwnEntries));
+        InstanceLock own;
+        EXPECT_TRUE(own.Acquire(lock));
+        ReplacementLock saves(dir.filePath("TREMOL.mdb"));
+        EXPECT_TRUE(saves.TryLock());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"BENUTZER", "planted", "TREMOL.lock", "TREMOL.mdb.lock"}));
+    }
+}
+
+// A saves' lock file that an earlier version made open to more than the writers of its
+// folder is narrowed by its owner when he opens it; on a file system that keeps no modes
+// it is taken as it is.
+TEST(NewFiles, AnOldLockFileOpenToMoreThanItsWritersIsNarrowedByItsOwner)
+{
+    for (const bool fat : {false, true}) {
+        SCOPED_TRACE(fat ? "FAT" : "modes kept");
+        QTemporaryDir dir;
+        SetMode(dir.path(), 02770);
+        const QString target = dir.filePath("TREMOL.mdb"), lock = ReplacementLock::LockFile(target);
+        QFile old(lock);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        SetMode(lock, 0664);
+        std::optional<AsOnFat> refusing;
+        if (fat)
+            refusing.emplace(FatDriver::Fuse);
+        ReplacementLock saves(target);
+        EXPECT_TRUE(saves.TryLock());
+        EXPECT_EQ(ModeOf(lock) & 07777, fat ? 0664u : 0660u);
+    }
 }
 
 // A replacement whose rename fails names the file and the rename's own cause.

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -435,6 +436,55 @@ TEST(Setup, NobodyRenamesAnotherUsersFolderInASuiteForAll)
                                 "sollte ihm das Sticky-Bit geben (chmod +t): " + suite.root()))
         << report.join('\n').toStdString();
     EXPECT_EQ(ModeOf(suite.root()) & 07777, 0777u);
+}
+
+// On a suite laid out before the set-up made the users' folder, the user who started
+// first owns it and may rename every user's folder in it, and without the sticky bit so
+// may all who may write it: running the set-up again names the folder, who may and what
+// the owner or an administrator must do.
+TEST(Setup, AUsersFolderThatLetsOneRenameTheOthersFoldersIsNamed)
+{
+    REQUIRE_OTHER_USER("the owner of a users' folder");
+    TempSuite suite(true, TempSuite::Users::All);
+    const QString benutzer = suite.root() + "/BENUTZER";
+    const QString maker = UserNameOf(::geteuid()), other = UserNameOf(OtherUser::Uid());
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        bool runByOther;
+        QString line;
+    } cases[] = {
+        {"the first user's, with the bit", OtherUser::Uid(), 01777, false,
+         "Der Benutzer " + other + " besitzt den Benutzerordner und darf darin die Ordner aller Benutzer umbenennen: "
+             + benutzer + ". Ein Administrator sollte ihn dem Eigentümer des Suite-Ordners übergeben (chown " + maker
+             + ")."},
+        {"the first user's, without the bit", OtherUser::Uid(), 0777, false,
+         "Der Benutzer " + other + " besitzt den Benutzerordner und darf darin, wie jeder andere Benutzer, die Ordner "
+             "aller Benutzer umbenennen: " + benutzer + ". Ein Administrator sollte ihn dem Eigentümer des "
+             "Suite-Ordners übergeben (chown " + maker + ") und ihm das Sticky-Bit geben (chmod +t)."},
+        {"the maker's without the bit, the set-up run by another", ::geteuid(), 0777, true,
+         "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: " + benutzer
+             + ". Sein Eigentümer " + maker + " sollte ihm das Sticky-Bit geben (chmod +t)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chown(QFile::encodeName(benutzer).constData(), c.owner, gid_t(-1)), 0);
+        SetMode(benutzer, c.mode);
+        const auto [error, report] = [&] {
+            std::optional<OtherUser> b;
+            if (c.runByOther)
+                b.emplace();
+            return LayOutWithSettingsIn(OptionsFor(suite), suite.root() + (c.runByOther ? "/configB" : "/config"));
+        }();
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(report.contains(c.line)) << report.join('\n').toStdString();
+    }
+    // One of the maker's with the bit is not named.
+    ASSERT_EQ(::chown(QFile::encodeName(benutzer).constData(), ::geteuid(), gid_t(-1)), 0);
+    const QStringList report = LayOutWithSettingsIn(OptionsFor(suite), suite.root() + "/config").second;
+    EXPECT_FALSE(report.join('\n').contains("Benutzerordner")) << report.join('\n').toStdString();
+    EXPECT_EQ(ModeOf(benutzer) & 07777, 01777u);
 }
 
 // On a suite whose archive the user may not write the set-up stops before it changes

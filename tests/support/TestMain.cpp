@@ -1,13 +1,15 @@
 #include "platform/Application.h"
 #include "platform/DialogService.h"
 #include "platform/Locale.h"
+#include "support/DialogGuard.h"
 #include <clocale>
 #include <cstdio>
 #include <gtest/gtest.h>
 
 // Every test program runs with the program's application object on the offscreen platform. QApplication
 // sets the C library's locale from the environment, as the program's start does. A box
-// that no test expected (no queued answer) fails the test that raised it.
+// that no test expected (no queued answer) fails the test that raised it, and so does a
+// dialog that nothing answers.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,5 +27,6 @@ int main(int argc, char** argv)
     SetProgramLocale(QLocale(QLocale::German, QLocale::Germany));
     ScriptedDialogService::SetUnexpectedBoxReporter(
         [](const QString& what) { ADD_FAILURE() << "Unexpected box: " << what.toStdString(); });
+    DialogGuard guard;
     return RUN_ALL_TESTS();
 }

@@ -22,7 +22,9 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 void ShowMaximized(QWidget* form)
@@ -53,6 +55,11 @@ int placed(double mm)
     return int(std::lround(mm * TwipsPerMm / TwipsPerPixel));
 }
 
+QPoint placedAt(const QRectF& mm)
+{
+    return {placed(mm.left()), placed(mm.top())};
+}
+
 } // namespace
 
 PageForm::PageForm(PageHost& host, Spec spec, QWidget* parent)
@@ -70,6 +77,17 @@ PageForm::PageForm(PageHost& host, Spec spec, QWidget* parent)
     surface_->setAttribute(Qt::WA_TransparentForMouseEvents);
     surface_->move(0, 0);
     surface_->lower();
+    hscSheet_ = new QScrollBar(Qt::Horizontal, this);
+    hscSheet_->setObjectName(QStringLiteral("hscSheet"));
+    vscSheet_ = new QScrollBar(Qt::Vertical, this);
+    vscSheet_->setObjectName(QStringLiteral("vscSheet"));
+    for (QScrollBar* bar : {hscSheet_, vscSheet_}) {
+        bar->setFocusPolicy(Qt::NoFocus);   // every key stays the page's
+        bar->setSingleStep(placed(10));
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, &PageForm::scrollDrawing);
+    }
+    setWindowTitle(spec_.caption);
 }
 
 PageForm::~PageForm() = default;
@@ -87,7 +105,7 @@ PictureBox& PageForm::addArea(int16_t nr, QRectF mm, QPointF printOffset, bool w
 {
     auto* pic = new PictureBox(mm.width(), mm.height(), 0.0, this);
     pic->setObjectName(QStringLiteral("picBILD%1").arg(nr));
-    pic->move(placed(mm.left()), placed(mm.top()));
+    pic->move(placedAt(mm));
     if (nr == 11) {
         connect(pic, &PictureBox::mouseDown, this, &PageForm::picBILD11_MouseDown);
         connect(pic, &PictureBox::mouseMove, this, &PageForm::picBILD11_MouseMove);
@@ -135,6 +153,44 @@ QRectF PageForm::areaMm(int16_t nr) const
     return area(nr).mm;
 }
 
+QSize PageForm::drawingSize() const
+{
+    QSize size = headerFrame_;
+    for (const Area& a : areas_)
+        size = size.expandedTo(QSize(placed(a.mm.right()), placed(a.mm.bottom())));
+    return size;
+}
+
+void PageForm::placeBars()
+{
+    const QSize drawing = drawingSize();
+    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool across = width() < drawing.width();
+    bool down = height() < drawing.height();
+    // A bar takes its thickness from the window's room in the other direction.
+    down = down || (across && height() - thickness < drawing.height());
+    across = across || (down && width() - thickness < drawing.width());
+    const QSize view(width() - (down ? thickness : 0), height() - (across ? thickness : 0));
+    const auto place = [](QScrollBar* bar, bool shown, int drawn, int seen, const QRect& where) {
+        bar->setRange(0, std::max(0, drawn - seen));
+        bar->setPageStep(seen);
+        bar->setGeometry(where);
+        bar->setVisible(shown);
+        bar->raise();
+    };
+    place(hscSheet_, across, drawing.width(), view.width(), QRect(0, view.height(), view.width(), thickness));
+    place(vscSheet_, down, drawing.height(), view.height(), QRect(view.width(), 0, thickness, view.height()));
+    scrollDrawing();
+}
+
+void PageForm::scrollDrawing()
+{
+    const QPoint shift(-hscSheet_->value(), -vscSheet_->value());
+    surface_->move(shift);
+    for (const Area& a : areas_)
+        a.pic->move(placedAt(a.mm) + shift);
+}
+
 PageForm::Target PageForm::target(int16_t nr, int16_t OBJ, float XDL, float YDO)
 {
     const Area& a = area(nr);
@@ -153,6 +209,15 @@ void PageForm::progress(float value) const
 
 void PageForm::Kopffusszeile(int16_t S)
 {
+    if (S == 0) {
+        // The header spans the main window's area as it is now: the drawing holds all of
+        // it, also where that area is larger than the screen.
+        headerFrame_ = QSize(PixelsOfTwips(host_.ScaleWidth()), PixelsOfTwips(host_.ScaleHeight()));
+        if (surface_->Width() < host_.ScaleWidth() || surface_->Height() < host_.ScaleHeight())
+            surface_->setSizeMm(std::max(surface_->Width(), host_.ScaleWidth()) / TwipsPerMm,
+                                std::max(surface_->Height(), host_.ScaleHeight()) / TwipsPerMm);
+        placeBars();
+    }
     Guarded(host_.context().dlg(), RoutineBox(QStringLiteral("Kopffusszeile"), spec_.boxPrefix), [&](Guard& g) {
         if (S == 0)
             g.step([&] { surface_->Cls(); });
@@ -369,6 +434,12 @@ void PageForm::closeEvent(QCloseEvent* event)
     // "Schließen", so that the page buttons and the menus never outlive the pages.
     event->ignore();
     later([this] { host_.stbMAIN_PanelClick(15); });
+}
+
+void PageForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBars();
 }
 
 void PageForm::showEvent(QShowEvent* event)

@@ -2,14 +2,16 @@
 // What the two printable pages share: the page-form protocol (the areas BILD11,
 // BILD12, ... drawn on screen or on the printer, DRUCKEN, KONTEXT, Form_KeyDown), the
 // header and footer on the form or the printer, the picture areas with their scroll
-// bars, the context dialogs and the page keys. A page adds its areas, loads its record
-// and draws them; everything else is here.
+// bars, the bars that scroll the page in a window smaller than its drawing, the window's
+// caption, the context dialogs and the page keys. A page adds its areas, loads its
+// record and draws them; everything else is here.
 #include "PageHost.h"
 #include "clsKOPFFUSS.h"
 #include "draw/clsGRAFIK.h"
 #include "platform/PictureBox.h"
 #include "platform/VScrollBar.h"
 #include <QRectF>
+#include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -33,12 +35,15 @@ public:
         QString boxPrefix;         // prefix of the header's and of the printing's error box
         QString printTitle;        // title of the printing's error box
         bool headerAfterPrint;     // printing draws the header on screen again afterwards
+        QString caption;           // the window's caption, which tells the pages apart
     };
     PageForm(PageHost& host, Spec spec, QWidget* parent = nullptr);
     ~PageForm() override;
     // Its sheet (A4 landscape) as large as its areas are placed on it, or smaller, at the
     // sheet's proportions, where the main window's area is smaller: the size a page
-    // restored from its maximised state shows.
+    // restored from its maximised state shows. Where the window is smaller than the page's
+    // drawing (the areas, and the header and footer across the main window's area), its
+    // bars scroll the drawing.
     QSize sizeHint() const override;
 
     // Builds the page once from the active record and draws it; the main window's page
@@ -101,6 +106,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     PageHost& host_;
     QString KEN, KOM;                           // the record's designation and comment
@@ -117,12 +123,20 @@ private:
         bool afterDiagramDialog;
     };
     const Area& area(int16_t nr) const;
+    // The drawing's extent in pixels: the areas and the frame the header was drawn for.
+    QSize drawingSize() const;
+    // Shows the bars the window needs for the drawing and moves the drawing by them.
+    void placeBars();
+    void scrollDrawing();
     void redrawAreas();
     void keyLater(QKeyEvent* event);
     void later(const std::function<void()>& command);
 
     Spec spec_;
     PictureBox* surface_;
+    QScrollBar* hscSheet_;
+    QScrollBar* vscSheet_;
+    QSize headerFrame_;   // pixels of the main window's area the header was drawn across
     std::vector<Area> areas_;
     bool crossMode_ = false;
     int busy_ = 0;   // printing or redrawing: keys that come due meanwhile are not run

@@ -11,7 +11,7 @@ namespace {
 PageForm::Spec InputPage()
 {
     return {QStringLiteral("mdiESEITE1"), QStringLiteral("mdiSEITE1"), 1, QStringLiteral("VB-Error: "),
-            QStringLiteral("Drucken von Eingabeseite 1"), false};
+            QStringLiteral("Drucken von Eingabeseite 1"), false, QStringLiteral("Eingabegrafik (Seite 1/2)")};
 }
 
 // What distinguishes the six tables.

@@ -16,7 +16,7 @@ namespace {
 PageForm::Spec ResultPage()
 {
     return {QStringLiteral("mdiSEITE1"), QStringLiteral("mdiESEITE1"), 2, QStringLiteral("VB-Fehler: "),
-            QStringLiteral("Drucken von Seite 1"), true};
+            QStringLiteral("Drucken von Seite 1"), true, QStringLiteral("Ergebnisse (Seite 2/2)")};
 }
 
 const QString kK = QStringLiteral("K");

@@ -80,13 +80,13 @@ private:
 inline PageForm::Spec ResultPageSpec()
 {
     return {QStringLiteral("mdiSEITE1"), QStringLiteral("mdiESEITE1"), 2, QStringLiteral("VB-Fehler: "),
-            QStringLiteral("Drucken von Seite 1"), true};
+            QStringLiteral("Drucken von Seite 1"), true, QString()};
 }
 
 inline PageForm::Spec InputPageSpec()
 {
     return {QStringLiteral("mdiESEITE1"), QStringLiteral("mdiSEITE1"), 1, QStringLiteral("VB-Error: "),
-            QStringLiteral("Drucken von Eingabeseite 1"), false};
+            QStringLiteral("Drucken von Eingabeseite 1"), false, QString()};
 }
 
 class TestPage : public PageForm {

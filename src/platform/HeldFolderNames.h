@@ -1,0 +1,10 @@
+#pragma once
+// SQLite reaches a database in a held folder (see HeldFolder in FileOps.h) by the name
+// that leads to the folder itself, whatever its path shows now: the database's journal,
+// which SQLite finds by the database's name, then lies in the same folder. SQLite's own
+// file layer resolves every link in a name, and so would turn that name back into the
+// folder's path: the layer named here keeps a held folder's names as they are and is
+// SQLite's own otherwise.
+//
+// The name of that file layer, for sqlite3_open_v2 (registered at the first call).
+const char* HeldFolderVfs();
