@@ -2,7 +2,9 @@
 // The lock of a project's saves (beside its database), as every write into the project
 // database takes it that another user's save could cross: a save from its last check
 // to its rename, an export while it writes a record. Where the lock cannot be had, the
-// write says so, once, and goes on without it.
+// write says so, once, and goes on without it. The write's waits on another program
+// using the project database are asked the same way as the wait for the lock.
+#include "ProjectWaits.h"
 #include "platform/ReplacementLock.h"
 #include <QString>
 #include <optional>
@@ -26,17 +28,12 @@ public:
     // cannot be had, lock stays empty and the box says so (the first time).
     bool Take(std::optional<ReplacementLock>& lock, const QString& target);
 
-private:
-    // The question whether to wait on for lock; taken tells whether the box closed
-    // itself on taking it. True when the user waits on.
-    bool WaitOn(ReplacementLock& lock, bool& taken);
-    QString T(const char* english, const char* german) const;
+    // The waits of the write's connections on the project database, asked as Take asks.
+    BusyWait& DatabaseWait() { return waits_.Database(); }
 
+private:
     DialogService& dlg_;
-    int sprache_;
-    QString projekt_;
-    QString title_;
+    ProjectWaits waits_;
     QString withoutLock_;
-    QString giveUp_;
     bool told_ = false;
 };

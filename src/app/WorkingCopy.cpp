@@ -188,7 +188,12 @@ std::optional<QString> WorkingCopy::SetUp()
                 // Taken before the copy: a save landing in between makes the next save ask,
                 // rather than go unnoticed.
                 base_ = StateOfFile(projectDb);
-                CopyDatabase(projectDb, copy, {DatensatzTabellen()});
+                ProjectWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(),
+                                   T("give the start up; the program ends.",
+                                     "den Start aufgeben; das Programm wird beendet."));
+                CopyOptions options{DatensatzTabellen()};
+                options.sourceWait = &waits.Database();
+                CopyDatabase(projectDb, copy, options);
                 fresh = true;
             }
             WriteOrigin(copy, {CanonicalPath(projectDb), base_});
@@ -424,8 +429,11 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         // Held from the last check to the rename, so that no other save of the project
         // comes in between; released once the new file is in place.
         std::optional<ReplacementLock> lock;
+        CopyOptions options{DatensatzTabellen()};
+        options.targetWait = &saves.DatabaseWait();
+        bool givenUp = false;
         try {
-            CopyDatabase(copy, target, {DatensatzTabellen()}, [&](const QString& partial) {
+            CopyDatabase(copy, target, options, [&](const QString& partial) {
                 written = StateOfFile(partial);
                 if (!saves.Take(lock, target))
                     throw GivenUpMeanwhile{};
@@ -440,6 +448,14 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         } catch (const ChangedMeanwhile&) {
             continue;
         } catch (const GivenUpMeanwhile&) {
+            givenUp = true;
+        } catch (const VbError&) {
+            // A wait on another program using the project, given up, is no failure.
+            if (!saves.DatabaseWait().GivenUp())
+                throw;
+            givenUp = true;
+        }
+        if (givenUp) {
             // As a "No" at the question above: nothing of the user's is lost.
             Keep(!OutsideUnloadRequested());
             return false;

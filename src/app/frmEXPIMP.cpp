@@ -189,15 +189,27 @@ void frmEXPIMP::drvEXP_Change()
     }
 }
 
-std::shared_ptr<Connection> frmEXPIMP::OpenProject(const QString& path)
+QString frmEXPIMP::ProjektName(const QString& db)
+{
+    return QFileInfo(ParentFolder(db)).fileName();
+}
+
+std::shared_ptr<Connection> frmEXPIMP::OpenProject(const QString& path, BusyWait& warten)
 {
     QString grund;
     try {
-        auto cnn = OpenDatabase(path);
+        auto cnn = std::make_shared<Connection>();
+        cnn->ConnectionString = JetConnectionString(path);
+        cnn->SetBusyWait(&warten);
+        cnn->Open();
         if (IstProjektdatenbank(*cnn))
             return cnn;
         cnn->Close();
     } catch (const VbError& e) {
+        // Given up while another program held the project: it is not opened, and that
+        // is no fault of the file.
+        if (warten.GivenUp())
+            return nullptr;
         grund = QStringLiteral("\r\n") + e.text();
     }
     dlg().MsgBox(T("The file ", "Die Datei ") + path
@@ -217,10 +229,14 @@ void frmEXPIMP::dirEXP_Change()
         const bool arbeitskopie = g.value<bool>([&] { return SameFile(kandidat, main_.XMDBPFAD()); }, true);
         if (arbeitskopie || !FileExists(kandidat))
             return;   // an earlier project stays open and stays the target
-        // A file that is no project database leaves the earlier one open, too.
-        const std::shared_ptr<Connection> cnn = OpenProject(kandidat);
+        // A file that is no project database leaves the earlier one open, too; so does
+        // a wait on another program holding the project up, given up.
+        ProjectWaits waits(dlg(), sprache_, ProjektName(kandidat), LoadBox().title,
+                           T("do not open the project.", "das Projekt nicht öffnen."));
+        const std::shared_ptr<Connection> cnn = OpenProject(kandidat, waits.Database());
         if (!cnn)
             return;
+        const BusyWaitOn warten(*cnn, waits.Database());
         g.step([&] {
             if (cnnEXP_->isOpen())
                 cnnEXP_->Close();
@@ -279,19 +295,20 @@ void frmEXPIMP::DATENSATZKOPIEREN(const std::shared_ptr<Connection>& quelle, con
     int kopiert = 0;
     bool abgebrochen = false;
     // Records go into the other project's database under the lock of its saves; that
-    // the lock cannot be had is said once an export.
-    std::optional<SavesLock> sperre;
-    if (ziel == cnnEXP_)
-        sperre.emplace(dlg(), sprache_, QFileInfo(ParentFolder(ziel->path())).fileName(), CopyBox().title,
-                       T("It is exported without the lock: a record exported at the very moment of another user's "
-                         "save may be lost.",
-                         "Es wird ohne Sperre exportiert: ein Datensatz, der im Augenblick der Speicherung eines "
-                         "anderen Benutzers exportiert wird, kann verloren gehen."),
-                       T("stop copying; this record and the ones after it are not copied.",
-                         "das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
+    // the lock cannot be had is said once an export. Its waits on another program using
+    // it, reading or writing, are told as the wait for a save is.
+    SavesLock andere(dlg(), sprache_, ProjektName(cnnEXP_->path()), CopyBox().title,
+                     T("It is exported without the lock: a record exported at the very moment of another user's "
+                       "save may be lost.",
+                       "Es wird ohne Sperre exportiert: ein Datensatz, der im Augenblick der Speicherung eines "
+                       "anderen Benutzers exportiert wird, kann verloren gehen."),
+                     T("stop copying; this record and the ones after it are not copied.",
+                       "das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
+    SavesLock* sperre = ziel == cnnEXP_ ? &andere : nullptr;
+    const BusyWaitOn warten(*cnnEXP_, andere.DatabaseWait());
     Guarded(dlg(), CopyBox(), [&](Guard& g) {
         for (int32_t id : ids) {
-            const Kopie kopie = Kopieren(g, quelle, id, ziel, sperre ? &*sperre : nullptr, abgebrochen);
+            const Kopie kopie = Kopieren(g, quelle, id, ziel, sperre, andere.DatabaseWait(), abgebrochen);
             if (kopie == Kopie::Kopiert)
                 ++kopiert;
             if (kopie == Kopie::Ende)
@@ -310,16 +327,19 @@ void frmEXPIMP::DATENSATZKOPIEREN(const std::shared_ptr<Connection>& quelle, con
 }
 
 frmEXPIMP::Kopie frmEXPIMP::Kopieren(Guard& g, const std::shared_ptr<Connection>& quelle, int32_t id,
-                                     const std::shared_ptr<Connection>& ziel, SavesLock* sperre, bool& abgebrochen)
+                                     const std::shared_ptr<Connection>& ziel, SavesLock* sperre,
+                                     const BusyWait& warten, bool& abgebrochen)
 {
-    // A step whose failure lies in a database file itself notes that the copy must end.
+    // A step whose failure lies in a database file itself notes that the copy must end;
+    // so does a wait on another program given up, which is no failure to show.
     const auto schritt = [&](const std::function<void()>& f) {
         g.step([&] {
             try {
                 f();
             } catch (const DatabaseFailure& e) {
-                abgebrochen = abgebrochen || e.lasting();
-                throw;
+                abgebrochen = abgebrochen || e.lasting() || warten.GivenUp();
+                if (!warten.GivenUp())
+                    throw;
             }
         });
         return !abgebrochen;
@@ -341,7 +361,7 @@ frmEXPIMP::Kopie frmEXPIMP::Kopieren(Guard& g, const std::shared_ptr<Connection>
     QStringList ohne;
     for (;;) {
         const Versuch versuch = Schreiben(quelle, id, ken, ziel, ohne, sperre);
-        if (versuch.beendet) {
+        if (versuch.beendet || (versuch.fehler && warten.GivenUp())) {
             // Given up by the user, the copy says how far it came; an end from outside ends it.
             abgebrochen = abgebrochen || !OutsideUnloadRequested();
             return Kopie::Ende;
@@ -388,7 +408,8 @@ frmEXPIMP::Versuch frmEXPIMP::Schreiben(const std::shared_ptr<Connection>& quell
         rs.Close();
         if (versuch.vorhanden)
             return versuch;
-        Transaction datensatz(ziel);
+        // Another program writing the target is waited for before the record is read there.
+        Transaction datensatz(ziel, Transaction::Start::Writing);
         const int32_t neueId = NeueDatensatzID(ziel);
         for (const QString& table : DatensatzTabellen()) {
             if (ohne.contains(table))

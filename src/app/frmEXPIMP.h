@@ -20,6 +20,7 @@
 class DialogService;
 class Guard;
 class SavesLock;
+class BusyWait;
 class frmMAIN;
 
 // A record's list entry: its designation, then its comment in brackets.
@@ -65,10 +66,12 @@ private:
     // ended it, or abgebrochen: a database file failed, which fails every record after
     // it, or the user gave up waiting for a save of the target; the copy then says how
     // far it came). An export takes the lock of the target's saves (sperre), an import
-    // none.
+    // none; either ends when the user gives up a wait on another program using the
+    // other project (warten).
     enum class Kopie { Kopiert, Ausgelassen, Ende };
     Kopie Kopieren(Guard& g, const std::shared_ptr<Connection>& quelle, int32_t id,
-                   const std::shared_ptr<Connection>& ziel, SavesLock* sperre, bool& abgebrochen);
+                   const std::shared_ptr<Connection>& ziel, SavesLock* sperre, const BusyWait& warten,
+                   bool& abgebrochen);
     // One attempt at writing a record: refused (the target has its designation), written,
     // failed (with what failed, and in which table if in one), or given up while it
     // waited for the lock (by the user, or for an end from outside).
@@ -88,7 +91,12 @@ private:
     // An arrow button: the records selected in one list go to the other project.
     void Pfeil(const QListWidget& quellListe, std::shared_ptr<Connection> quelle, std::shared_ptr<Connection> ziel,
                QListWidget& zielListe);
-    std::shared_ptr<Connection> OpenProject(const QString& path);
+    // The other project's database at path, its waits on another program going through
+    // warten meanwhile (and until the caller takes it off); nullptr when it is no
+    // project database (said in a box) or the wait was given up.
+    std::shared_ptr<Connection> OpenProject(const QString& path, BusyWait& warten);
+    // The project of a project database: its folder's name.
+    static QString ProjektName(const QString& db);
     DialogService& dlg() const;
     QString T(const char* english, const char* german) const;
 

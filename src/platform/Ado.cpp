@@ -1,5 +1,6 @@
 #include "Ado.h"
 #include "AdoSql.h"
+#include "DatabaseBusy.h"
 #include "DbError.h"
 #include "HeldFolderNames.h"
 #include "Locale.h"
@@ -56,7 +57,7 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     try {
         if (rc != SQLITE_OK)
             throw DatabaseError(db, QStringLiteral("'%1'").arg(file));
-        sqlite3_busy_timeout(db, ConnectionTimeout * 1000);
+        applyBusyWait(db, file);
         if (RegisterTextFunctions(db) != SQLITE_OK)
             throwDbError(db);
         sqlite3_commit_hook(db, [](void* self) { ++static_cast<Connection*>(self)->transactionEnds_; return 0; }, this);
@@ -103,6 +104,21 @@ void Connection::Reopen()
     if (db_)
         Close();
     Open();
+}
+
+void Connection::SetBusyWait(BusyWait* wait)
+{
+    busyWait_ = wait;
+    if (db_)
+        applyBusyWait(db_, path_);
+}
+
+void Connection::applyBusyWait(sqlite3* db, const QString& file) const
+{
+    if (busyWait_)
+        busyWait_->Install(db, file);
+    else
+        sqlite3_busy_timeout(db, ConnectionTimeout * 1000);
 }
 
 sqlite3* Connection::handle() const
@@ -269,13 +285,15 @@ std::shared_ptr<Connection> Required(std::shared_ptr<Connection> connection)
 }
 } // namespace
 
-Transaction::Transaction(std::shared_ptr<Connection> connection)
+Transaction::Transaction(std::shared_ptr<Connection> connection, Start start)
     : cnn_(Required(std::move(connection))), session_(cnn_->session())
 {
     // A transaction that ended early takes no further part of its work.
     cnn_->requireTransaction();
     outer_ = sqlite3_get_autocommit(cnn_->handle()) != 0;
-    cnn_->Execute(outer_ ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + kSavepoint);
+    cnn_->Execute(!outer_                  ? QStringLiteral("SAVEPOINT ") + kSavepoint
+                  : start == Start::Writing ? QStringLiteral("BEGIN IMMEDIATE")
+                                            : QStringLiteral("BEGIN"));
     cnn_->transactionBegun();
 }
 

@@ -14,6 +14,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class BusyWait;
 
 // Connections keep the prepared statements of the texts with "?" placeholders (the
 // program's repeated statements: its values are bound, not written into the text),
@@ -38,6 +39,9 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     // Closes and opens the same file again, keeping this object (after compaction).
     void Reopen();
+    // A wait on another program using the file goes through wait (kept across reopens)
+    // in place of the timeout; nullptr: the timeout again.
+    void SetBusyWait(BusyWait* wait);
     // Runs a statement that returns no rows.
     void Execute(const QString& sql);
     // Runs a statement with values bound to its "?" placeholders.
@@ -89,8 +93,10 @@ private:
     void transactionFailed(const QString& cause, bool lasting);
     void transactionBegun() { ++transactions_; }
     void transactionDone(uint64_t session);
+    void applyBusyWait(sqlite3* db, const QString& file) const;
 
     sqlite3* db_ = nullptr;
+    BusyWait* busyWait_ = nullptr;
     QString path_;
     std::optional<FileId> file_;   // the file open
     uint64_t session_ = 0;
@@ -121,7 +127,11 @@ private:
 // TransactionLost, and nothing is written outside it.
 class Transaction {
 public:
-    explicit Transaction(std::shared_ptr<Connection> connection);
+    // Writing: an outer transaction takes the file's lock for writing at once, so that
+    // another program writing the file is waited for as the connection waits; a change
+    // after a read inside a transaction fails at once when another holds that lock.
+    enum class Start { Deferred, Writing };
+    explicit Transaction(std::shared_ptr<Connection> connection, Start start = Start::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

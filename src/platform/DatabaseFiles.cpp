@@ -1,4 +1,5 @@
 #include "DatabaseFiles.h"
+#include "DatabaseBusy.h"
 #include "DbError.h"
 #include "FileOps.h"
 #include "FileState.h"
@@ -16,7 +17,7 @@ namespace {
 // A raw SQLite handle for the file routines, closed when it goes out of scope.
 class Handle {
 public:
-    Handle(const QString& path, int flags, int timeoutSeconds = 30)
+    Handle(const QString& path, int flags, int timeoutSeconds = 30, BusyWait* wait = nullptr)
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
@@ -24,7 +25,10 @@ public:
             sqlite3_close_v2(db_);
             throw error;
         }
-        sqlite3_busy_timeout(db_, timeoutSeconds * 1000);
+        if (wait)
+            wait->Install(db_, path);
+        else
+            sqlite3_busy_timeout(db_, timeoutSeconds * 1000);
     }
     ~Handle() { sqlite3_close_v2(db_); }
     Handle(const Handle&) = delete;
@@ -105,11 +109,11 @@ bool EntryExists(const QString& path)
 // taken its place. A journal beside it belongs to it: SQLite would roll a hot one back
 // into whatever file then has the name, the new one included. So a hot journal is
 // rolled back into the old file first, a write still under way there is waited for
-// (as long as the timeout allows), and no journal is left beside the name. When that
-// cannot be done, nothing is replaced.
+// (as long as the timeout allows, or the user through wait), and no journal is left
+// beside the name. When that cannot be done, nothing is replaced.
 class OldFileSettled {
 public:
-    OldFileSettled(const QString& file, int timeoutSeconds)
+    OldFileSettled(const QString& file, int timeoutSeconds, BusyWait* wait)
     {
         const QString journal = JournalOf(file);
         if (!EntryExists(journal))
@@ -118,7 +122,7 @@ public:
             if (QFileInfo::exists(file)) {
                 // Its lock for writing, taken after any hot journal is rolled back: no
                 // other writer makes a journal beside it until the new file is in place.
-                old_.emplace(file, SQLITE_OPEN_READWRITE, timeoutSeconds);
+                old_.emplace(file, SQLITE_OPEN_READWRITE, timeoutSeconds, wait);
                 old_->exec("BEGIN IMMEDIATE", file);
             }
             // What is left now is no other writer's (a journal kept after a commit, or one
@@ -126,6 +130,12 @@ public:
             if (EntryExists(journal) && !QFile::remove(journal))
                 throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied));
         } catch (const VbError& e) {
+            // The journal of a transaction another program has under way is no
+            // interrupted write's.
+            if (OtherUseOf(file) == OtherUse::Writing)
+                throw VbError(e.number(), file + QStringLiteral(": ")
+                                              + ProgramText("Another program is writing the database.",
+                                                            "Ein anderes Programm schreibt in die Datenbank."));
             throw VbError(e.number(), journal + QStringLiteral(": ")
                                           + ProgramText("The journal of an interrupted write cannot be taken back "
                                                         "into its database and removed:\r\n",
@@ -165,7 +175,7 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     try {
         {
             // Read-write, so that a hot journal of an interrupted write is rolled back.
-            Handle from(source, SQLITE_OPEN_READWRITE, options.timeoutSeconds);
+            Handle from(source, SQLITE_OPEN_READWRITE, options.timeoutSeconds, options.sourceWait);
             from.exec("SELECT count(*) FROM sqlite_master", source);
             // The new file, made empty beside the target, is opened without following a
             // link and written without a journal: nothing else is made in a folder that
@@ -187,7 +197,7 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
         SyncFile(partial);
         if (beforeReplace)
             beforeReplace(partial);
-        const OldFileSettled old(file, options.timeoutSeconds);
+        const OldFileSettled old(file, options.timeoutSeconds, options.targetWait);
         PutInPlace(partial, file);
     } catch (...) {
         RemoveWithJournal(partial);

@@ -5,10 +5,17 @@
 #include <QStringList>
 #include <functional>
 
-// What a copy must hold to count as sound, and how long it waits for its source.
+class BusyWait;
+
+// What a copy must hold to count as sound, and how long it waits for another program
+// using its source or target.
 struct CopyOptions {
     QStringList requiredTables;   // e.g. the record tables of a project database
     int timeoutSeconds = 30;      // a source another program is writing, at most this long
+    // Waits on another program using the source, or the file the copy replaces, told
+    // through these in place of the timeout (nullptr: the timeout).
+    BusyWait* sourceWait = nullptr;
+    BusyWait* targetWait = nullptr;
 };
 // Called with the complete, checked copy, already on the disk, just before it replaces
 // the target; what it throws stops the copy with the target as it was.
@@ -21,9 +28,10 @@ using BeforeReplace = std::function<void(const QString& partial)>;
 // and only then renamed over the target, so a failed copy leaves the target as it was.
 // A journal beside the target is its old file's: a hot one is rolled back into that
 // file before the rename, and none is left beside the new one; when that cannot be
-// done, the target stays as it was. A target that is a symbolic link stays one: the
-// file it names is replaced; one the user may not write is refused (error 70), and a
-// source or target that is no regular file (error 75), before anything is copied.
+// done (another program writing or reading that file meanwhile), the target stays as
+// it was. A target that is a symbolic link stays one: the file it names is replaced;
+// one the user may not write is refused (error 70), and a source or target that is no
+// regular file (error 75), before anything is copied.
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
                   const BeforeReplace& beforeReplace = {});
 

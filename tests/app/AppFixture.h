@@ -20,6 +20,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 
 class AppFixture : public ::testing::Test {
@@ -87,9 +88,40 @@ protected:
     static QString WaitOnQuestion(const QString& project, const QString& giveUp)
     {
         return QStringLiteral("Eine andere Speicherung des Projekts ") + project
-               + QStringLiteral(" ist im Gange; diese Meldung schließt sich, sobald sie beendet ist.\r\nSoll weiter "
-                                "gewartet werden?\r\nJa: weiter warten.\r\nNein: ")
-               + giveUp;
+               + QStringLiteral(" ist im Gange; diese Meldung schließt sich, sobald sie beendet ist.") + WaitOn(giveUp);
+    }
+    // The same question when another program writes into the project's database.
+    static QString WritingQuestion(const QString& project, const QString& giveUp)
+    {
+        return QStringLiteral("Ein anderes Programm schreibt in das Projekt ") + project
+               + QStringLiteral("; diese Meldung schließt sich, sobald es damit fertig ist.") + WaitOn(giveUp);
+    }
+    // The project database db as a write cut short leaves it: the file and its journal as
+    // they stand in the middle of a transaction too large for the cache, to be rolled
+    // back by the next that opens it.
+    void LeaveCutShortWrite(const QString& db)
+    {
+        const QString kept = root() + QStringLiteral("/mitten.mdb");
+        const QString journal = db + QStringLiteral("-journal");
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle,
+                               "PRAGMA cache_size=1; BEGIN; CREATE TABLE [BALLAST] ([B] BLOB); INSERT INTO [BALLAST] "
+                               "SELECT zeroblob(4000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                               "FROM n WHERE i < 200) SELECT i FROM n)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_TRUE(QFile::copy(db, kept));
+        ASSERT_TRUE(QFile::copy(journal, kept + QStringLiteral("-journal")));
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(handle);
+        ASSERT_TRUE(QFile::remove(db));
+        ASSERT_TRUE(QFile::rename(kept, db));
+        ASSERT_TRUE(QFile::rename(kept + QStringLiteral("-journal"), journal));
+    }
+    static QString WaitOn(const QString& giveUp)
+    {
+        return QStringLiteral("\r\nSoll weiter gewartet werden?\r\nJa: weiter warten.\r\nNein: ") + giveUp;
     }
     // An evaluate command as the user chooses it: the menu opened, then the item.
     void Evaluate(const char* item)

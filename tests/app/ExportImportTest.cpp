@@ -402,7 +402,8 @@ TEST_F(ExportImportTest, FailureOfTheTargetFileEndsTheCopyAfterOneBox)
     const struct {
         const char* name;
         std::function<void(const std::shared_ptr<Connection>&)> fault;
-        const char* cause;
+        const char* cause;   // how the first box ends
+        MsgResult answer = MsgResult::OK;
     } cases[] = {
         {"disk full",
          [](const std::shared_ptr<Connection>& c) {
@@ -416,14 +417,14 @@ TEST_F(ExportImportTest, FailureOfTheTargetFileEndsTheCopyAfterOneBox)
          [&](const std::shared_ptr<Connection>& c) {
              sqlite3_open_v2(c->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
              sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-             sqlite3_busy_timeout(c->handle(), 0);
          },
-         "Die Datenbank wird von einem anderen Programm benutzt."},
+         // Waited for, as a file another program uses is: the question, given up.
+         "Nein: das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert.", MsgResult::No},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs->shown.clear();
-        dialogs->msgAnswers = {MsgResult::OK, MsgResult::OK};
+        dialogs->msgAnswers = {c.answer, MsgResult::OK};
         {
             auto d = Dialog();
             d->dirEXP->setPath(folder(QStringLiteral("TE0001.00")));
@@ -519,6 +520,46 @@ TEST_F(ExportImportTest, ArrowsCopyNothingWithoutAnotherProjectOrARecord)
     EXPECT_EQ(Entries(*d->lstIMP).size(), 2);
     EXPECT_EQ(Entries(*d->lstEXP), QStringList{QStringLiteral("<leer>")});
     EXPECT_EQ(Hash(workingCopy()), before);
+}
+
+// Another program reading the other project while the journal of a write cut short waits
+// to be rolled back: opening it asks after a few seconds whether to wait on. Given up, the
+// project is not opened, and nothing is wrong with it; waited on, it opens once the other
+// program is done.
+TEST_F(ExportImportTest, OpeningAProjectHeldUpByAnotherProgramAsksWhetherToWaitOn)
+{
+    const QString db = projectDb(QStringLiteral("TE0001.00"));
+    ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(db));
+    auto other = std::make_unique<OtherProgramOnDatabase>(db, OtherProgramOnDatabase::Use::Reading, 15);
+    ASSERT_TRUE(other->Held());
+    const auto opened = [&](const std::function<void()>& whenAsked) {
+        dialogs->shown.clear();
+        dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+            if (whenAsked)
+                whenAsked();
+        };
+        auto d = Dialog();
+        WithDeadline("opening the project", [&] { d->dirEXP->setPath(folder(QStringLiteral("TE0001.00"))); },
+                     [&] { other->Free(); }, 20000);
+        return d->cmdEXP->isEnabled();
+    };
+    {
+        SCOPED_TRACE("given up");
+        dialogs->msgAnswers = {MsgResult::No};
+        EXPECT_FALSE(opened({}));
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Ein anderes Programm liest das Projekt TE0001.00 und hält es so lange "
+                                                "fest; diese Meldung schließt sich, sobald es damit fertig ist.")
+                                     + WaitOn(QStringLiteral("das Projekt nicht öffnen.")));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
+    }
+    {
+        SCOPED_TRACE("waited on");
+        EXPECT_TRUE(opened([&] { other->Free(); }));
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("-journal")));
+    }
 }
 
 // Exports into a project that other users save: each record is written under the lock
@@ -668,6 +709,29 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForASaveOfTheTargetStopsTheCopy)
                                                            "Datensätze werden nicht kopiert.")));
     EXPECT_EQ(boxes[0].title, QStringLiteral("Export/Import"));
     EXPECT_EQ(boxes[1].text, QStringLiteral("Das Kopieren wurde abgebrochen: 0 von 2 Datensätzen wurden kopiert."));
+    EXPECT_TRUE(Designations(target()).isEmpty());
+}
+
+// Another program writing the target for more than a few seconds (a transaction under
+// way): the export says so and asks whether to wait on; giving up stops it with nothing of
+// the record written, and it says how far it came.
+TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTargetStopsTheCopy)
+{
+    auto d = Exporting();
+    OtherProgramOnDatabase other(db(), OtherProgramOnDatabase::Use::Writing, 15);
+    ASSERT_TRUE(other.Held());
+    dialogs->msgAnswers = {MsgResult::No, MsgResult::OK};
+
+    WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Free(); });
+
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, WritingQuestion(QStringLiteral("TE0001.00"),
+                                             QStringLiteral("das Kopieren abbrechen; dieser und die folgenden "
+                                                            "Datensätze werden nicht kopiert.")));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Export/Import"));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Das Kopieren wurde abgebrochen: 0 von 2 Datensätzen wurden kopiert."));
+    other.Free();
     EXPECT_TRUE(Designations(target()).isEmpty());
 }
 

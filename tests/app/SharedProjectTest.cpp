@@ -859,6 +859,117 @@ TEST_F(SharedProject, ASaveThatWaitsLongForAnotherAsksWhetherToWaitOn)
     }
 }
 
+// Another program writing the project database for more than a few seconds (a
+// transaction under way, its journal beside the file): the save says so and asks whether
+// to wait on. Giving up keeps the working copy; waiting on saves once the other program
+// has committed.
+TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToWaitOn)
+{
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Edit(*main, "Beispiel", "hier");
+    const QString saved = Comment(projectDb(), "Beispiel");
+    const QString journal = projectDb() + QStringLiteral("-journal");
+    QFile live(journal);
+    ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+    live.write(QByteArray(512, '\0'));
+    live.close();
+    auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Writing, 15);
+    ASSERT_TRUE(other->Held());
+    QElapsedTimer waited;
+    std::vector<qint64> askedAfter;
+    std::function<void()> whenAsked;
+    dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+        askedAfter.push_back(waited.elapsed());
+        if (whenAsked)
+            whenAsked();
+    };
+    const auto save = [&] {
+        waited.start();
+        WithDeadline("the save", [&] { main->mnuSPEICHERN_Click(); }, [&] { other->Free(); }, 20000);
+    };
+    const QString question = WritingQuestion(
+        QStringLiteral("TE0000.00"), QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren "
+                                                    "Änderungen erhalten und wird beim nächsten Start angeboten."));
+    {
+        SCOPED_TRACE("given up");
+        dialogs->msgAnswers = {MsgResult::No};
+        save();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, question);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("&Speichern"));
+        EXPECT_GE(askedAfter[0], 3000);
+        EXPECT_EQ(Comment(projectDb(), "Beispiel"), saved);
+        EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("hier"));
+        EXPECT_TRUE(main->Changed());
+        EXPECT_TRUE(QFileInfo::exists(journal));
+    }
+    {
+        SCOPED_TRACE("waited on");
+        dialogs->shown.clear();
+        askedAfter.clear();
+        // The other program commits: its journal goes, and the question closes itself.
+        whenAsked = [&] {
+            QFile::remove(journal);
+            other->Free();
+        };
+        save();
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("hier"));
+        EXPECT_FALSE(main->Changed());
+    }
+}
+
+// A start held up for more than a few seconds: the project database holds the journal of
+// a write cut short, which takes its rolling back, and another program reads the project
+// meanwhile. The start says so and asks whether to wait on: giving up ends it, naming the
+// cause; waiting on sets the working copy up once the other program is done.
+TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherToWaitOn)
+{
+    const QString journal = projectDb() + QStringLiteral("-journal");
+    ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(projectDb()));
+    auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Reading, 15);
+    ASSERT_TRUE(other->Held());
+    QElapsedTimer waited;
+    std::vector<qint64> askedAfter;
+    std::function<void()> whenAsked;
+    dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+        askedAfter.push_back(waited.elapsed());
+        if (whenAsked)
+            whenAsked();
+    };
+    const auto start = [&] {
+        waited.start();
+        return WithDeadline("the start", [&] { return Start(); }, [&] { other->Free(); }, 20000);
+    };
+    {
+        SCOPED_TRACE("given up");
+        dialogs->msgAnswers = {MsgResult::No, MsgResult::OK};
+        EXPECT_EQ(start(), frmMAIN::StartResult::Ended);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Ein anderes Programm liest das Projekt TE0000.00 und hält es so lange "
+                                                "fest; diese Meldung schließt sich, sobald es damit fertig ist.")
+                                     + WaitOn(QStringLiteral("den Start aufgeben; das Programm wird beendet.")));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
+        EXPECT_GE(askedAfter[0], 3000);
+        EXPECT_EQ(boxes[1].text, QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\n")
+                                     + projectDb() + QStringLiteral(": Die Datenbank wird von einem anderen Programm "
+                                                                    "benutzt."));
+        EXPECT_FALSE(QFileInfo::exists(workingCopy()));
+        main.reset();
+    }
+    {
+        SCOPED_TRACE("waited on");
+        dialogs->shown.clear();
+        whenAsked = [&] { other->Free(); };
+        EXPECT_EQ(start(), frmMAIN::StartResult::Running);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(Comment(workingCopy(), "Beispiel"), Comment(projectDb(), "Beispiel"));
+    }
+}
+
 // A program writing every record of a project database, in a process of its own, that
 // stops in its commit, to be killed there: the file holds pages of the write, and the
 // journal beside it the pages that take them back. Its environment names the database.

@@ -1,9 +1,11 @@
 // Copying, compacting and creating database files.
 #include "platform/DatabaseFiles.h"
+#include "platform/DatabaseBusy.h"
 #include "platform/DbError.h"
 #include "platform/FileOps.h"
 #include "platform/VbError.h"
 #include "setup/SchemaText.h"
+#include "support/OtherProcessLock.h"
 #include "support/OtherUser.h"
 #include "support/TestHelpers.h"
 #include "support/TestSuite.h"
@@ -356,6 +358,108 @@ TEST(DatabaseFiles, AJournalBesideTheTargetIsSettledInTheOldFileBeforeTheNewOneT
     EXPECT_EQ(CLng(ScalarOf(copy, QStringLiteral("SELECT count(*) FROM E1 WHERE KEN='neu'"))), 1);
     EXPECT_EQ(CStr(ScalarOf(copy, QStringLiteral("PRAGMA integrity_check"))), QStringLiteral("ok"));
     copy->Close();
+}
+
+// Another program using the file a copy replaces holds the copy up: a transaction of its
+// own under way (its journal beside the file is no interrupted write's), or a reader
+// while the journal of an interrupted write waits to be rolled back. Without a wait told
+// to the user the copy gives up after its timeout, naming the cause; with one, a box
+// names how the file is used after a few seconds, and closes itself once the other
+// program is done. Giving it up leaves the target as it was.
+TEST(DatabaseFiles, AWaitOnAnotherProgramUsingTheTargetIsToldAndCanBeGivenUp)
+{
+    const struct {
+        const char* name;
+        OtherProgramOnDatabase::Use use;
+        const char* question;
+        const char* timedOut;   // how the copy without a wait told to the user begins its failure
+    } cases[] = {
+        {"writing", OtherProgramOnDatabase::Use::Writing, "schreibt", ": Ein anderes Programm schreibt in die Datenbank."},
+        {"reading", OtherProgramOnDatabase::Use::Reading, "liest",
+         "-journal: Das Journal eines abgebrochenen Schreibvorgangs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject p;
+        fillE3(*p.cnnX(), 10);
+        const QString target = p.folder() + QStringLiteral("/target.mdb");
+        const QString journal = target + QStringLiteral("-journal");
+        const bool writing = c.use == OtherProgramOnDatabase::Use::Writing;
+        if (writing) {
+            // A write under way: the journal holds nothing anybody reads while it lasts.
+            CopyDatabase(p.projectDbPath(), target);
+            QFile live(journal);
+            ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+            live.write(QByteArray(512, '\0'));
+        } else {
+            CopyCutShortWrite(p, target, journal);
+        }
+        p.exec(QStringLiteral("INSERT INTO E1 (ID, KEN) VALUES (5, 'neu')"));
+        const QByteArray before = BytesOf(target), journalBefore = BytesOf(journal);
+        auto other = std::make_unique<OtherProgramOnDatabase>(target, c.use, 12);
+        ASSERT_TRUE(other->Held());
+
+        const QString text = ErrorTextOf([&] { CopyDatabase(p.projectDbPath(), target, {{}, 1}); });
+        EXPECT_TRUE(text.startsWith(target + QString::fromUtf8(c.timedOut))) << text.toStdString();
+
+        ScriptedDialogService dialogs;
+        BusyWait wait(dialogs, [](OtherUse use) {
+            MsgBoxRequest ask;
+            ask.text = use == OtherUse::Writing ? QStringLiteral("schreibt")
+                       : use == OtherUse::Reading ? QStringLiteral("liest")
+                                                  : QStringLiteral("benutzt");
+            ask.title = QStringLiteral("Warten");
+            return ask;
+        });
+        CopyOptions options;
+        options.targetWait = &wait;
+        QElapsedTimer waited;
+        std::vector<qint64> askedAfter;
+        std::function<void()> whenAsked;
+        dialogs.onShow = [&](const ScriptedDialogService::Shown&) {
+            askedAfter.push_back(waited.elapsed());
+            if (whenAsked)
+                whenAsked();
+        };
+        const auto copy = [&] {
+            waited.start();
+            return ErrorTextOf([&] { CopyDatabase(p.projectDbPath(), target, options); });
+        };
+        {
+            SCOPED_TRACE("given up");
+            dialogs.msgAnswers = {MsgResult::No};
+            EXPECT_FALSE(WithDeadline("the copy", copy, [&] { other->Free(); }).isEmpty());
+            EXPECT_TRUE(wait.GivenUp());
+            const auto boxes = dialogs.boxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.question));
+            EXPECT_EQ(boxes[0].title, QStringLiteral("Warten"));
+            EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNo);
+            EXPECT_EQ(boxes[0].defaultButton, MsgResult::Yes);
+            EXPECT_GE(askedAfter[0], 3000);
+            EXPECT_EQ(BytesOf(target), before);
+            EXPECT_EQ(BytesOf(journal), journalBefore);
+        }
+        {
+            SCOPED_TRACE("waited on");
+            dialogs.shown.clear();
+            askedAfter.clear();
+            // The other program ends: a writer's commit takes its journal away.
+            whenAsked = [&] {
+                if (writing)
+                    QFile::remove(journal);
+                other->Free();
+            };
+            EXPECT_EQ(WithDeadline("the copy", copy, [&] { other->Free(); }), QString());
+            EXPECT_FALSE(wait.GivenUp());
+            ASSERT_EQ(dialogs.boxes().size(), 1u);
+            EXPECT_EQ(LeftOvers(p.folder()), QStringList());
+            auto copied = OpenDatabase(target);
+            EXPECT_EQ(CLng(ScalarOf(copied, QStringLiteral("SELECT count(*) FROM E1 WHERE KEN='neu'"))), 1);
+            EXPECT_EQ(CStr(ScalarOf(copied, QStringLiteral("PRAGMA integrity_check"))), QStringLiteral("ok"));
+            copied->Close();
+        }
+    }
 }
 
 TEST(DatabaseErrors, KnownCausesInTheProgramsWordsByResultCode)

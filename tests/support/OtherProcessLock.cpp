@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr unsigned LongestLifeSeconds = 60;
-
 // In the forked child: only calls that are safe after a fork of a threaded program.
-[[noreturn]] void HoldLock(const char* lockFile, int ready, int release)
+[[noreturn]] void Hold(const std::function<bool()>& take, unsigned lifeSeconds, int ready, int release)
 {
     // The parent's files stay the parent's: its own locks among them are not held on here.
     const int highest = int(::sysconf(_SC_OPEN_MAX));
@@ -23,9 +21,8 @@ constexpr unsigned LongestLifeSeconds = 60;
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGALRM, &dfl, nullptr);
-    ::alarm(LongestLifeSeconds);
-    const int fd = ::open(lockFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    const char taken = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+    ::alarm(lifeSeconds);
+    const char taken = take() ? '1' : '0';
     if (::write(ready, &taken, 1) != 1 || taken != '1')
         ::_exit(1);
     // Held until the parent closes its end of the pipe (or ends).
@@ -35,13 +32,28 @@ constexpr unsigned LongestLifeSeconds = 60;
     ::_exit(0);
 }
 
+bool LockRange(int fd, short type, off_t start, off_t length)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+// The lock file of target, made as the program makes it, so that the other process only
+// opens it.
+QByteArray MadeLockFile(const QString& target)
+{
+    { const ReplacementLock made(target); }
+    return NativePath(ReplacementLock::LockFile(target));
+}
+
 } // namespace
 
-OtherProcessLock::OtherProcessLock(const QString& target)
+OtherProcessHold::OtherProcessHold(const std::function<bool()>& take, unsigned lifeSeconds)
 {
-    // Made as the program makes it, so that the other process only opens it.
-    { const ReplacementLock made(target); }
-    const QByteArray lockFile = NativePath(ReplacementLock::LockFile(target));
     int ready[2], release[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
         return;
@@ -52,7 +64,7 @@ OtherProcessLock::OtherProcessLock(const QString& target)
     }
     pid_ = ::fork();
     if (pid_ == 0)
-        HoldLock(lockFile.constData(), ready[1], release[0]);
+        Hold(take, lifeSeconds, ready[1], release[0]);
     ::close(ready[1]);
     ::close(release[0]);
     release_ = release[1];
@@ -61,12 +73,12 @@ OtherProcessLock::OtherProcessLock(const QString& target)
     ::close(ready[0]);
 }
 
-OtherProcessLock::~OtherProcessLock()
+OtherProcessHold::~OtherProcessHold()
 {
     Free();
 }
 
-void OtherProcessLock::Free()
+void OtherProcessHold::Free()
 {
     if (release_ >= 0)
         ::close(release_);
@@ -75,4 +87,28 @@ void OtherProcessLock::Free()
         ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
     held_ = false;
+}
+
+OtherProcessLock::OtherProcessLock(const QString& target)
+    : OtherProcessHold(
+          [lockFile = MadeLockFile(target)] {
+              const int fd = ::open(lockFile.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+              return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+          },
+          60)
+{
+}
+
+OtherProgramOnDatabase::OtherProgramOnDatabase(const QString& file, Use use, unsigned lifeSeconds)
+    : OtherProcessHold(
+          [path = NativePath(file), use] {
+              // Where SQLite locks a database file: a writer's pending and reserved bytes
+              // far beyond any page, and the readers' range after them.
+              constexpr off_t Reserved = 0x40000001, SharedFirst = 0x40000002, SharedSize = 510;
+              const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+              return fd >= 0 && LockRange(fd, F_RDLCK, SharedFirst, SharedSize)
+                     && (use == Use::Reading || LockRange(fd, F_WRLCK, Reserved, 1));
+          },
+          lifeSeconds)
+{
 }

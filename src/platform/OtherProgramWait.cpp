@@ -1,0 +1,55 @@
+#include "OtherProgramWait.h"
+#include "SessionEnd.h"
+#include "VbError.h"
+#include "Yield.h"
+#include <optional>
+
+namespace {
+
+// How often a wait looks whether the other program is done.
+constexpr int PollMs = 20;
+// How long it waits before it says so: another program's write takes moments.
+constexpr qint64 AskAfterMs = 3000;
+
+} // namespace
+
+OtherProgramWait::OtherProgramWait(DialogService& dlg, std::function<MsgBoxRequest()> question)
+    : dlg_(dlg), question_(std::move(question))
+{
+    since_.start();
+}
+
+void OtherProgramWait::Begin()
+{
+    since_.restart();
+}
+
+bool OtherProgramWait::Turn(const std::function<bool()>& over)
+{
+    if (OutsideUnloadRequested())
+        return false;
+    if (!since_.hasExpired(AskAfterMs)) {
+        Sleep(PollMs);
+        return true;
+    }
+    // What fails while the box is open closes it, and is told by the caller.
+    std::optional<VbError> failed;
+    bool closedItself = false;
+    MsgBoxRequest ask = question_();
+    ask.buttons = MsgButtons::YesNo;
+    ask.icon = MsgIcon::Question;
+    ask.defaultButton = MsgResult::Yes;
+    ask.closesWhen = [&] {
+        try {
+            closedItself = over();
+        } catch (const VbError& e) {
+            failed = e;
+        }
+        return closedItself || failed;
+    };
+    const MsgResult answer = dlg_.MsgBox(ask);
+    if (failed)
+        throw *failed;
+    since_.restart();
+    return closedItself || (answer == MsgResult::Yes && !OutsideUnloadRequested());
+}
