@@ -284,6 +284,11 @@ void frmEXPIMP::Pfeil(const QListWidget& quellListe, std::shared_ptr<Connection>
     if (!cnnEXP_->isOpen() || Gewaehlt(quellListe).empty())
         return;
     DATENSATZKOPIEREN(quelle, quellListe, ziel);
+    // The other project's list is read anew: another program holding it up is told as
+    // during the copy.
+    ProjectWaits waits(dlg(), sprache_, ProjektName(cnnEXP_->path()), CopyBox().title,
+                       T("do not read its list of records anew.", "die Liste seiner Datensätze nicht neu lesen."));
+    const BusyWaitOn warten(*cnnEXP_, waits.Database());
     Guarded(dlg(), CopyBox(), [&](Guard& g) { g.step([&] { LISTEFUELLEN(ziel, zielListe); }); });
 }
 

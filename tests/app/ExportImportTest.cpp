@@ -735,6 +735,31 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTarge
     EXPECT_TRUE(Designations(target()).isEmpty());
 }
 
+// Another program committing into the target keeps readers out too: the target's list,
+// read anew after the copy, waits on it the same way, and given up it says why.
+TEST_F(ExportIntoASharedProject, TheTargetsListReadAnewWaitsOnAnotherProgramAsTheCopyDoes)
+{
+    auto d = Exporting();
+    OtherProgramOnDatabase other(db(), OtherProgramOnDatabase::Use::Committing, 15);
+    ASSERT_TRUE(other.Held());
+    dialogs->msgAnswers = {MsgResult::No, MsgResult::OK, MsgResult::No, MsgResult::OK};
+
+    WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Free(); });
+
+    QStringList texts;
+    for (const MsgBoxRequest& box : Boxes())
+        texts << box.text;
+    ASSERT_EQ(texts.size(), 4) << texts.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_EQ(texts[0], WritingQuestion(QStringLiteral("TE0001.00"),
+                                        QStringLiteral("das Kopieren abbrechen; dieser und die folgenden "
+                                                       "Datensätze werden nicht kopiert.")));
+    EXPECT_EQ(texts[1], QStringLiteral("Das Kopieren wurde abgebrochen: 0 von 2 Datensätzen wurden kopiert."));
+    EXPECT_EQ(texts[2], WritingQuestion(QStringLiteral("TE0001.00"),
+                                        QStringLiteral("die Liste seiner Datensätze nicht neu lesen.")));
+    EXPECT_EQ(texts[3], QStringLiteral("VB-Error: -2147467259\nDie Datenbank wird von einem anderen Programm benutzt."));
+    other.Free();
+}
+
 // No box of an export waits for its answer with the lock held, so that a save of another
 // user never waits for it: neither the question about a designation the target has nor
 // the box of a table that failed. A save that comes while the box is open is no loss:

@@ -104,8 +104,12 @@ OtherProgramOnDatabase::OtherProgramOnDatabase(const QString& file, Use use, uns
           [path = NativePath(file), use] {
               // Where SQLite locks a database file: a writer's pending and reserved bytes
               // far beyond any page, and the readers' range after them.
-              constexpr off_t Reserved = 0x40000001, SharedFirst = 0x40000002, SharedSize = 510;
+              constexpr off_t Pending = 0x40000000, Reserved = 0x40000001, SharedFirst = 0x40000002,
+                              SharedSize = 510;
               const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+              if (use == Use::Committing)
+                  return fd >= 0 && LockRange(fd, F_WRLCK, Pending, 2)
+                         && LockRange(fd, F_WRLCK, SharedFirst, SharedSize);
               return fd >= 0 && LockRange(fd, F_RDLCK, SharedFirst, SharedSize)
                      && (use == Use::Reading || LockRange(fd, F_WRLCK, Reserved, 1));
           },

@@ -36,9 +36,10 @@ public:
 };
 
 // SQLite's locks on a database file, as another program holds them: a reader's shared
-// lock, or a writer's reserved lock (a transaction that has written) with it.
+// lock, a writer's reserved lock (a transaction that has written) with it, or the
+// exclusive lock of a writer that commits (or spills its cache), which keeps readers out.
 class OtherProgramOnDatabase : public OtherProcessHold {
 public:
-    enum class Use { Reading, Writing };
+    enum class Use { Reading, Writing, Committing };
     OtherProgramOnDatabase(const QString& file, Use use, unsigned lifeSeconds = 60);
 };
