@@ -487,6 +487,12 @@ bool mdiEINGABE::Form_KeyDown(QWidget* receiver, const QKeyEvent& key)
         Befehl(hauptfenster_.mnuBEENDEN_Click);
         return true;   // a command key, never a letter typed into a box
     }
+    // Ctrl+F4 closes the window on every desktop. Where the window menu's close has it
+    // too, that takes the key before it comes here.
+    if (key.key() == Qt::Key_F4 && ctrl) {
+        Befehl(hauptfenster_.Schliessen);
+        return true;
+    }
     if (key.key() == Qt::Key_C && ctrl && ActiveGrid() >= 0)
         FLX_[ActiveGrid()]->BEARBEITEN(-1, 0);
     if (key.key() == Qt::Key_S && ctrl)

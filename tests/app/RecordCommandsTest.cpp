@@ -783,6 +783,35 @@ TEST_F(RecordCommandsTest, ClosingTheInputWindowWithUnsavedInputAsksFirst)
     EXPECT_EQ(CLng(Value(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='Wand3'"))), 0);
 }
 
+// Ctrl+F4 closes the input window on every desktop, also where the window menu's close
+// has another key (Ctrl+W on X11 desktops), which closes it as well: each asks once.
+TEST_F(RecordCommandsTest, CtrlF4ClosesTheInputWindowWhateverTheDesktopsCloseKey)
+{
+    main->mnuNEU_Click();
+    auto* sub = qobject_cast<QMdiSubWindow*>(Input().parentWidget());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->systemMenu(), nullptr);
+    int closeActions = 0;
+    for (QAction* action : sub->systemMenu()->actions())
+        if (action->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close)) {
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+            ++closeActions;
+        }
+    ASSERT_EQ(closeActions, 1);
+    TypeBox(Input().txtKEN, QStringLiteral("Wand3"));
+
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_W}) {
+        SCOPED_TRACE(key == Qt::Key_F4 ? "Ctrl+F4" : "Ctrl+W");
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::No};
+        QTest::keyClick(Input().txtKEN, key, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(InInputState());
+        EXPECT_EQ(Input().txtKEN->text(), QStringLiteral("Wand3"));
+    }
+}
+
 // Every end the user chooses while the input window holds typed input asks first
 // whether that input may be dropped: "Nein" (the default) keeps the program and the
 // input, "Ja" goes on to the project's own question. An end from outside asks nothing.
