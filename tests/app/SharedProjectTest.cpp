@@ -179,6 +179,28 @@ QByteArray HotJournalOf(const QString& db)
     return journal;
 }
 
+// When each box was shown, counted from the start of waited, and what is done then.
+struct QuestionTimes {
+    explicit QuestionTimes(ScriptedDialogService& dialogs) : dialogs_(dialogs)
+    {
+        dialogs_.onShow = [this](const ScriptedDialogService::Shown&) {
+            askedAfter.push_back(waited.elapsed());
+            if (whenAsked)
+                whenAsked();
+        };
+    }
+    ~QuestionTimes() { dialogs_.onShow = nullptr; }
+    QuestionTimes(const QuestionTimes&) = delete;
+    QuestionTimes& operator=(const QuestionTimes&) = delete;
+
+    QElapsedTimer waited;
+    std::vector<qint64> askedAfter;
+    std::function<void()> whenAsked;
+
+private:
+    ScriptedDialogService& dialogs_;
+};
+
 // Every entry of a folder, hidden ones and links included.
 QStringList Entries(const QString& folder)
 {
@@ -806,14 +828,7 @@ TEST_F(SharedProject, ASaveThatWaitsLongForAnotherAsksWhetherToWaitOn)
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     Edit(*main, "Beispiel", "hier");
     const QString saved = Comment(projectDb(), "Beispiel");
-    QElapsedTimer waited;
-    std::vector<qint64> askedAfter;
-    std::function<void()> whenAsked;
-    dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
-        askedAfter.push_back(waited.elapsed());
-        if (whenAsked)
-            whenAsked();
-    };
+    QuestionTimes times(*dialogs);
     const QString question = WaitOnQuestion(QStringLiteral("TE0000.00"),
                                             QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren "
                                                            "Änderungen erhalten und wird beim nächsten Start angeboten."));
@@ -822,7 +837,7 @@ TEST_F(SharedProject, ASaveThatWaitsLongForAnotherAsksWhetherToWaitOn)
         const OtherProcessLock other(projectDb());
         ASSERT_TRUE(other.Held());
         dialogs->msgAnswers = {MsgResult::No};
-        waited.start();
+        times.waited.start();
         main->mnuSPEICHERN_Click();
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -831,7 +846,7 @@ TEST_F(SharedProject, ASaveThatWaitsLongForAnotherAsksWhetherToWaitOn)
         EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(boxes[0].icon, MsgIcon::Question);
         EXPECT_EQ(boxes[0].defaultButton, MsgResult::Yes);
-        EXPECT_GE(askedAfter[0], 3000);
+        EXPECT_GE(times.askedAfter[0], 3000);
         EXPECT_EQ(Comment(projectDb(), "Beispiel"), saved);
         EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("hier"));
         EXPECT_TRUE(main->Changed());
@@ -840,20 +855,20 @@ TEST_F(SharedProject, ASaveThatWaitsLongForAnotherAsksWhetherToWaitOn)
     {
         SCOPED_TRACE("waited on");
         dialogs->shown.clear();
-        askedAfter.clear();
+        times.askedAfter.clear();
         auto other = std::make_unique<OtherProcessLock>(projectDb());
         ASSERT_TRUE(other->Held());
-        whenAsked = [&] {
-            if (askedAfter.size() == 2)
+        times.whenAsked = [&] {
+            if (times.askedAfter.size() == 2)
                 other->Free();
         };
         dialogs->msgAnswers = {MsgResult::Yes};   // the second question closes itself
-        waited.start();
+        times.waited.start();
         main->mnuSPEICHERN_Click();
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1].text, question);
-        EXPECT_GE(askedAfter[1] - askedAfter[0], 3000);
+        EXPECT_GE(times.askedAfter[1] - times.askedAfter[0], 3000);
         EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("hier"));
         EXPECT_FALSE(main->Changed());
     }
@@ -875,16 +890,9 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
     live.close();
     auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Writing, 15);
     ASSERT_TRUE(other->Held());
-    QElapsedTimer waited;
-    std::vector<qint64> askedAfter;
-    std::function<void()> whenAsked;
-    dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
-        askedAfter.push_back(waited.elapsed());
-        if (whenAsked)
-            whenAsked();
-    };
+    QuestionTimes times(*dialogs);
     const auto save = [&] {
-        waited.start();
+        times.waited.start();
         WithDeadline("the save", [&] { main->mnuSPEICHERN_Click(); }, [&] { other->Free(); }, 20000);
     };
     const QString question = WritingQuestion(
@@ -898,7 +906,7 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, question);
         EXPECT_EQ(boxes[0].title, QStringLiteral("&Speichern"));
-        EXPECT_GE(askedAfter[0], 3000);
+        EXPECT_GE(times.askedAfter[0], 3000);
         EXPECT_EQ(Comment(projectDb(), "Beispiel"), saved);
         EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("hier"));
         EXPECT_TRUE(main->Changed());
@@ -907,9 +915,9 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
     {
         SCOPED_TRACE("waited on");
         dialogs->shown.clear();
-        askedAfter.clear();
+        times.askedAfter.clear();
         // The other program commits: its journal goes, and the question closes itself.
-        whenAsked = [&] {
+        times.whenAsked = [&] {
             QFile::remove(journal);
             other->Free();
         };
@@ -930,16 +938,9 @@ TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherTo
     ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(projectDb()));
     auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Reading, 15);
     ASSERT_TRUE(other->Held());
-    QElapsedTimer waited;
-    std::vector<qint64> askedAfter;
-    std::function<void()> whenAsked;
-    dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
-        askedAfter.push_back(waited.elapsed());
-        if (whenAsked)
-            whenAsked();
-    };
+    QuestionTimes times(*dialogs);
     const auto start = [&] {
-        waited.start();
+        times.waited.start();
         return WithDeadline("the start", [&] { return Start(); }, [&] { other->Free(); }, 20000);
     };
     {
@@ -952,7 +953,7 @@ TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherTo
                                                 "fest; diese Meldung schließt sich, sobald es damit fertig ist.")
                                      + WaitOn(QStringLiteral("den Start aufgeben; das Programm wird beendet.")));
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
-        EXPECT_GE(askedAfter[0], 3000);
+        EXPECT_GE(times.askedAfter[0], 3000);
         EXPECT_EQ(boxes[1].text, QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\n")
                                      + projectDb() + QStringLiteral(": Die Datenbank wird von einem anderen Programm "
                                                                     "benutzt."));
@@ -962,7 +963,7 @@ TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherTo
     {
         SCOPED_TRACE("waited on");
         dialogs->shown.clear();
-        whenAsked = [&] { other->Free(); };
+        times.whenAsked = [&] { other->Free(); };
         EXPECT_EQ(start(), frmMAIN::StartResult::Running);
         EXPECT_EQ(Boxes().size(), 1u);
         EXPECT_FALSE(QFileInfo::exists(journal));
