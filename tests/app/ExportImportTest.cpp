@@ -714,50 +714,49 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForASaveOfTheTargetStopsTheCopy)
 
 // Another program writing the target for more than a few seconds (a transaction under
 // way): the export says so and asks whether to wait on; giving up stops it with nothing of
-// the record written, and it says how far it came.
+// the record written, and it says how far it came. One that commits keeps readers out
+// too: the target's list, read anew after the copy, waits on it the same way, and given
+// up it says why.
 TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTargetStopsTheCopy)
 {
-    auto d = Exporting();
-    OtherProgramOnDatabase other(db(), OtherProgramOnDatabase::Use::Writing, 15);
-    ASSERT_TRUE(other.Held());
-    dialogs->msgAnswers = {MsgResult::No, MsgResult::OK};
+    const QString copyGivenUp = WritingQuestion(
+        QStringLiteral("TE0001.00"),
+        QStringLiteral("das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
+    const QString stopped = QStringLiteral("Das Kopieren wurde abgebrochen: 0 von 2 Datensätzen wurden kopiert.");
+    const struct {
+        const char* name;
+        OtherProgramOnDatabase::Use use;
+        QStringList boxes;
+    } cases[] = {
+        {"writing", OtherProgramOnDatabase::Use::Writing, {copyGivenUp, stopped}},
+        {"committing",
+         OtherProgramOnDatabase::Use::Committing,
+         {copyGivenUp, stopped,
+          WritingQuestion(QStringLiteral("TE0001.00"), QStringLiteral("die Liste seiner Datensätze nicht neu lesen.")),
+          QStringLiteral("VB-Error: -2147467259\nDie Datenbank wird von einem anderen Programm benutzt.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->shown.clear();
+        auto d = Exporting();
+        OtherProgramOnDatabase other(db(), c.use, 15);
+        ASSERT_TRUE(other.Held());
+        // Each wait given up, each box after it taken.
+        dialogs->msgAnswers.clear();
+        for (int i = 0; i < c.boxes.size(); i += 2)
+            dialogs->msgAnswers.insert(dialogs->msgAnswers.end(), {MsgResult::No, MsgResult::OK});
 
-    WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Free(); });
+        WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Free(); });
 
-    const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, WritingQuestion(QStringLiteral("TE0001.00"),
-                                             QStringLiteral("das Kopieren abbrechen; dieser und die folgenden "
-                                                            "Datensätze werden nicht kopiert.")));
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Export/Import"));
-    EXPECT_EQ(boxes[1].text, QStringLiteral("Das Kopieren wurde abgebrochen: 0 von 2 Datensätzen wurden kopiert."));
-    other.Free();
-    EXPECT_TRUE(Designations(target()).isEmpty());
-}
-
-// Another program committing into the target keeps readers out too: the target's list,
-// read anew after the copy, waits on it the same way, and given up it says why.
-TEST_F(ExportIntoASharedProject, TheTargetsListReadAnewWaitsOnAnotherProgramAsTheCopyDoes)
-{
-    auto d = Exporting();
-    OtherProgramOnDatabase other(db(), OtherProgramOnDatabase::Use::Committing, 15);
-    ASSERT_TRUE(other.Held());
-    dialogs->msgAnswers = {MsgResult::No, MsgResult::OK, MsgResult::No, MsgResult::OK};
-
-    WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Free(); });
-
-    QStringList texts;
-    for (const MsgBoxRequest& box : Boxes())
-        texts << box.text;
-    ASSERT_EQ(texts.size(), 4) << texts.join(QStringLiteral("\n--\n")).toStdString();
-    EXPECT_EQ(texts[0], WritingQuestion(QStringLiteral("TE0001.00"),
-                                        QStringLiteral("das Kopieren abbrechen; dieser und die folgenden "
-                                                       "Datensätze werden nicht kopiert.")));
-    EXPECT_EQ(texts[1], QStringLiteral("Das Kopieren wurde abgebrochen: 0 von 2 Datensätzen wurden kopiert."));
-    EXPECT_EQ(texts[2], WritingQuestion(QStringLiteral("TE0001.00"),
-                                        QStringLiteral("die Liste seiner Datensätze nicht neu lesen.")));
-    EXPECT_EQ(texts[3], QStringLiteral("VB-Error: -2147467259\nDie Datenbank wird von einem anderen Programm benutzt."));
-    other.Free();
+        QStringList texts;
+        for (const MsgBoxRequest& box : Boxes()) {
+            texts << box.text;
+            EXPECT_EQ(box.title, QStringLiteral("Export/Import"));
+        }
+        EXPECT_EQ(texts, c.boxes);
+        other.Free();
+        EXPECT_TRUE(Designations(target()).isEmpty());
+    }
 }
 
 // No box of an export waits for its answer with the lock held, so that a save of another
