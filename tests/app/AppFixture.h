@@ -96,6 +96,12 @@ protected:
         return QStringLiteral("Ein anderes Programm schreibt in das Projekt ") + project
                + QStringLiteral("; diese Meldung schließt sich, sobald es damit fertig ist.") + WaitOn(giveUp);
     }
+    static QString ReadingQuestion(const QString& project, const QString& giveUp)
+    {
+        return QStringLiteral("Ein anderes Programm liest das Projekt ") + project
+               + QStringLiteral(" und hält es so lange fest; diese Meldung schließt sich, sobald es damit fertig ist.")
+               + WaitOn(giveUp);
+    }
     // The project database db as a write cut short leaves it: the file and its journal as
     // they stand in the middle of a transaction too large for the cache, to be rolled
     // back by the next that opens it.

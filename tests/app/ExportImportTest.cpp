@@ -549,9 +549,8 @@ TEST_F(ExportImportTest, OpeningAProjectHeldUpByAnotherProgramAsksWhetherToWaitO
         EXPECT_FALSE(opened({}));
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Ein anderes Programm liest das Projekt TE0001.00 und hält es so lange "
-                                                "fest; diese Meldung schließt sich, sobald es damit fertig ist.")
-                                     + WaitOn(QStringLiteral("das Projekt nicht öffnen.")));
+        EXPECT_EQ(boxes[0].text,
+                  ReadingQuestion(QStringLiteral("TE0001.00"), QStringLiteral("das Projekt nicht öffnen.")));
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
     }
     {

@@ -949,9 +949,8 @@ TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherTo
         EXPECT_EQ(start(), frmMAIN::StartResult::Ended);
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Ein anderes Programm liest das Projekt TE0000.00 und hält es so lange "
-                                                "fest; diese Meldung schließt sich, sobald es damit fertig ist.")
-                                     + WaitOn(QStringLiteral("den Start aufgeben; das Programm wird beendet.")));
+        EXPECT_EQ(boxes[0].text, ReadingQuestion(QStringLiteral("TE0000.00"),
+                                                 QStringLiteral("den Start aufgeben; das Programm wird beendet.")));
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
         EXPECT_GE(times.askedAfter[0], 3000);
         EXPECT_EQ(boxes[1].text, QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\n")
