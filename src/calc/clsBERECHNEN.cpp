@@ -133,7 +133,8 @@ bool clsBERECHNEN::readLevel(const char* column, int16_t K, float& level)
 
 QString clsBERECHNEN::check(const char* group, int16_t K)
 {
-    return QStringLiteral("Überprüfen Sie die Eingabedaten %1 auf der %2 Seite").arg(QString::fromUtf8(group), sideName(K));
+    return QStringLiteral("Überprüfen Sie die Eingabedaten %1 auf der %2 Seite")
+        .arg(QString::fromUtf8(group), sideName(K));
 }
 
 bool clsBERECHNEN::readList(const ListSpec& spec, int16_t K, std::vector<float>& first,
@@ -184,16 +185,19 @@ bool clsBERECHNEN::plausible(const ListSpec& spec, int16_t K, int16_t AN, const 
                               : second[i].isEmpty() && needs2 ? spec.column2.title
                                                               : nullptr;
         if (missing)
-            return refuse(list, QStringLiteral("in der Zeile %1 fehlt der Wert %2").arg(row(i), QLatin1String(missing)));
+            return refuse(list,
+                          QStringLiteral("in der Zeile %1 fehlt der Wert %2").arg(row(i), QLatin1String(missing)));
         if (!spec.layers)
             continue;
         // Layers grow downward from the first boundary, and no soil lets water through
         // at a negative rate (k = 0, a section that loses no head, stays allowed).
         if (i > 0 && CSng(first[i]) < CSng(first[i - 1]))
-            return refuse(list, QStringLiteral("die Schichtkote der Zeile %1 (z = %2) liegt über der der Zeile %3 (z = %4)")
+            return refuse(list,
+                          QStringLiteral("die Schichtkote der Zeile %1 (z = %2) liegt über der der Zeile %3 (z = %4)")
                               .arg(row(i), CStr(first[i]), row(i - 1), CStr(first[i - 1])));
         if (i > 0 && CSng(second[i]) < 0.0f)
-            return refuse(list, QStringLiteral("in der Zeile %1 ist der Wert %2 negativ").arg(row(i), QLatin1String(spec.column2.title)));
+            return refuse(list, QStringLiteral("in der Zeile %1 ist der Wert %2 negativ")
+                                    .arg(row(i), QLatin1String(spec.column2.title)));
     }
     return true;
 }
