@@ -1,6 +1,7 @@
 #include "clsBERECHNEN.h"
 #include "BaseLayerCheck.h"
 #include "Geometry.h"
+#include "InputOrder.h"
 #include "PressurePolygon.h"
 #include "SeepagePath.h"
 #include "SingleMath.h"
@@ -13,6 +14,11 @@ namespace {
 const QString InputTitle = QStringLiteral("Eingabefehler");
 // Boxes without a title of their own carry the program title.
 const QString RunLabel = QStringLiteral("Auswerten/Neuberechnen");
+const char* const FlowLineGroup = "der Stromlinie";
+const char* const StructureGroup = "des Bauwerkes";
+
+// A value of the input as the messages show it: the Single as read, in the locale's notation.
+QString Number(float value) { return CStr(Variant(value)); }
 
 }
 
@@ -55,12 +61,17 @@ bool clsBERECHNEN::calculate()
 {
     if (!readInput())
         return false;
+    // An outline typed from the base up has no base corner to match a layer or a flow line.
+    if (!outlineFromTheTop(LeftSide) || !outlineFromTheTop(RightSide))
+        return false;
     if (!BaseWithinOneLayer(in_)) {
         message(QStringLiteral("Die Bauwerkssohle muß jedenfalls innerhalb einer Schicht\n"
                                "(linke oder rechte Seite) liegen! Bitte Überprüfen Sie die Eingabe!"),
                 App::Title());
         return false;
     }
+    if (!flowLineFollowable(LeftSide) || !flowLineFollowable(RightSide))
+        return false;
     // Everything is computed and checked before the first write.
     PressurePolygons poly = BuildPolygons(in_);
     const SeepagePath path = ComputeSeepagePath(in_);
@@ -90,13 +101,17 @@ bool clsBERECHNEN::readInput()
         return false;
     // The k-value of the first layer boundary belongs to no section above it: it may be empty.
     const ListSpec layers{*E3_, "I1", 2, "der Schichten", {"Z", "z"}, {"KF", "kf"}, false, true};
-    const ListSpec flowLine{*E4_, "I2", 1, "der Stromlinie", {"Z", "z"}, {"X", "x"}, true, false};
-    const ListSpec structure{*E5_, "I3", 1, "des Bauwerkes", {"Z", "z"}, {"X", "x"}, true, false};
+    const ListSpec flowLine{*E4_, "I2", 1, FlowLineGroup, {"Z", "z"}, {"X", "x"}, true, false};
+    const ListSpec structure{*E5_, "I3", 1, StructureGroup, {"Z", "z"}, {"X", "x"}, true, false};
+    QStringList layerRows;   // named only by the checks of the layers themselves
     // The groups in their fixed order: the first failing one is reported, and
     // nothing of a later group is read.
-    return readList(layers, LeftSide, in_.L.ZS, in_.L.KFS) && readList(layers, RightSide, in_.R.ZS, in_.R.KFS)
-        && readList(flowLine, LeftSide, in_.L.ZST, in_.L.XST) && readList(flowLine, RightSide, in_.R.ZST, in_.R.XST)
-        && readList(structure, LeftSide, in_.L.ZB, in_.L.XB) && readList(structure, RightSide, in_.R.ZB, in_.R.XB);
+    return readList(layers, LeftSide, in_.L.ZS, in_.L.KFS, layerRows)
+        && readList(layers, RightSide, in_.R.ZS, in_.R.KFS, layerRows)
+        && readList(flowLine, LeftSide, in_.L.ZST, in_.L.XST, rowsL_.flowLine)
+        && readList(flowLine, RightSide, in_.R.ZST, in_.R.XST, rowsR_.flowLine)
+        && readList(structure, LeftSide, in_.L.ZB, in_.L.XB, rowsL_.structure)
+        && readList(structure, RightSide, in_.R.ZB, in_.R.XB, rowsR_.structure);
 }
 
 bool clsBERECHNEN::readLevel(const char* column, int16_t K, float& level)
@@ -116,20 +131,25 @@ bool clsBERECHNEN::readLevel(const char* column, int16_t K, float& level)
     return true;
 }
 
+QString clsBERECHNEN::check(const char* group, int16_t K)
+{
+    return QStringLiteral("Überprüfen Sie die Eingabedaten %1 auf der %2 Seite")
+        .arg(QString::fromUtf8(group), sideName(K));
+}
+
 bool clsBERECHNEN::readList(const ListSpec& spec, int16_t K, std::vector<float>& first,
-                            std::vector<float>& second)
+                            std::vector<float>& second, QStringList& rows)
 {
     const QString index = QString::fromLatin1(spec.index);
     const QString side = QStringLiteral("K");
     int16_t MINI = 0, MAXI = 0, AN = 0;
     spec.view.INDEX(MINI, MAXI, AN, side, Variant(K), index);
-    const QString check = QStringLiteral("Überprüfen Sie die Eingabedaten %1 auf der %2 Seite")
-                              .arg(QString::fromUtf8(spec.group), sideName(K));
+    const QString list = check(spec.group, K);
     if (AN < spec.minimumRows) {
-        message(check + QLatin1Char('!'), InputTitle);
+        message(list + QLatin1Char('!'), InputTitle);
         return false;
     }
-    if (!plausible(spec, K, AN, check))
+    if (!plausible(spec, K, AN, list, rows))
         return false;
     // One element per row in running-number order, so that numbering with gaps or
     // starting above 0 adds no stray elements.
@@ -139,7 +159,7 @@ bool clsBERECHNEN::readList(const ListSpec& spec, int16_t K, std::vector<float>&
         && spec.view.DTVSF(QString::fromLatin1(spec.column2.name), second, side, Variant(K), index);
 }
 
-bool clsBERECHNEN::plausible(const ListSpec& spec, int16_t K, int16_t AN, const QString& check)
+bool clsBERECHNEN::plausible(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows)
 {
     // A row stored without a value (a window saved unfinished, an import, an edit from
     // outside) would be computed as if it held 0, and a slip no soil can have as if it
@@ -147,37 +167,90 @@ bool clsBERECHNEN::plausible(const ListSpec& spec, int16_t K, int16_t AN, const 
     // as the input window titles it.
     const QString index = QString::fromLatin1(spec.index);
     const QString side = QStringLiteral("K");
-    const size_t rows = size_t(AN);
-    std::vector<Variant> numbers(rows), first(rows), second(rows);
+    const size_t count = size_t(AN);
+    std::vector<Variant> numbers(count), first(count), second(count);
     if (!spec.view.DTVVF(index, numbers, side, Variant(K), index)
         || !spec.view.DTVVF(QString::fromLatin1(spec.column1.name), first, side, Variant(K), index)
         || !spec.view.DTVVF(QString::fromLatin1(spec.column2.name), second, side, Variant(K), index))
         return false;
-    const auto row = [&](size_t i) { return numbers[i].isEmpty() ? CStr(Variant(int32_t(i))) : CStr(numbers[i]); };
-    const auto refuse = [&](const QString& fault) {
-        message(check + QStringLiteral(": ") + fault + QLatin1Char('!'), InputTitle);
-        return false;
-    };
-    for (size_t i = 0; i < rows; ++i) {
+    rows.clear();
+    for (size_t i = 0; i < count; ++i)
+        rows << (numbers[i].isEmpty() ? CStr(Variant(int32_t(i))) : CStr(numbers[i]));
+    const auto row = [&](size_t i) { return rows[qsizetype(i)]; };
+    for (size_t i = 0; i < count; ++i) {
         const bool needs2 = i > 0 || spec.firstRowNeedsColumn2;
         if (first[i].isEmpty() && second[i].isEmpty())
-            return refuse(QStringLiteral("die Zeile %1 ist leer").arg(row(i)));
+            return refuse(list, QStringLiteral("die Zeile %1 ist leer").arg(row(i)));
         const char* missing = first[i].isEmpty()            ? spec.column1.title
                               : second[i].isEmpty() && needs2 ? spec.column2.title
                                                               : nullptr;
         if (missing)
-            return refuse(QStringLiteral("in der Zeile %1 fehlt der Wert %2").arg(row(i), QLatin1String(missing)));
+            return refuse(list,
+                          QStringLiteral("in der Zeile %1 fehlt der Wert %2").arg(row(i), QLatin1String(missing)));
         if (!spec.layers)
             continue;
         // Layers grow downward from the first boundary, and no soil lets water through
         // at a negative rate (k = 0, a section that loses no head, stays allowed).
         if (i > 0 && CSng(first[i]) < CSng(first[i - 1]))
-            return refuse(QStringLiteral("die Schichtkote der Zeile %1 (z = %2) liegt über der der Zeile %3 (z = %4)")
+            return refuse(list,
+                          QStringLiteral("die Schichtkote der Zeile %1 (z = %2) liegt über der der Zeile %3 (z = %4)")
                               .arg(row(i), CStr(first[i]), row(i - 1), CStr(first[i - 1])));
         if (i > 0 && CSng(second[i]) < 0.0f)
-            return refuse(QStringLiteral("in der Zeile %1 ist der Wert %2 negativ").arg(row(i), QLatin1String(spec.column2.title)));
+            return refuse(list, QStringLiteral("in der Zeile %1 ist der Wert %2 negativ")
+                                    .arg(row(i), QLatin1String(spec.column2.title)));
     }
     return true;
+}
+
+bool clsBERECHNEN::outlineFromTheTop(int16_t K)
+{
+    const SideInput& s = K == LeftSide ? in_.L : in_.R;
+    const QStringList& rows = (K == LeftSide ? rowsL_ : rowsR_).structure;
+    const std::optional<std::size_t> deeper = DeeperThanBaseCorner(s);
+    if (!deeper)
+        return true;
+    const qsizetype last = rows.size() - 1;
+    return refuse(check(StructureGroup, K),
+                  QStringLiteral("der letzte Punkt (Zeile %1, z = %2) liegt über dem der Zeile %3 (z = %4); "
+                                 "das Bauwerk wird von oben nach unten bis zur Sohlecke eingegeben")
+                      .arg(rows[last], Number(s.ZB.back()), rows[qsizetype(*deeper)], Number(s.ZB[*deeper])));
+}
+
+bool clsBERECHNEN::flowLineFollowable(int16_t K)
+{
+    const SideInput& s = K == LeftSide ? in_.L : in_.R;
+    const QStringList& rows = (K == LeftSide ? rowsL_ : rowsR_).flowLine;
+    const float level = K == LeftSide ? in_.ZGWLS : in_.ZGWRS;
+    const std::optional<FlowLineSlip> slip = FlowLineSlipOf(s, level);
+    if (!slip)
+        return true;
+    const std::size_t i = slip->point;
+    const QString row = rows[qsizetype(i)];
+    QString fault;
+    switch (slip->rule) {
+    case FlowLineRule::Descends:
+        fault = QStringLiteral("der Punkt der Zeile %1 (z = %2) liegt über dem der Zeile %3 (z = %4); "
+                               "die Stromlinie wird von oben nach unten eingegeben")
+                    .arg(row, Number(s.ZST[i]), rows[qsizetype(i - 1)], Number(s.ZST[i - 1]));
+        break;
+    case FlowLineRule::StartsInWater:
+        fault = QStringLiteral("der erste Punkt (Zeile %1, z = %2) liegt über der Tremolspiegelkote (z = %3); "
+                               "die Stromlinie beginnt an der Tremolspiegelkote oder darunter")
+                    .arg(row, Number(s.ZST[i]), Number(level));
+        break;
+    case FlowLineRule::EndsAtBaseCorner:
+        fault = QStringLiteral("der letzte Punkt (Zeile %1, x = %2, z = %3) ist nicht die Sohlecke des Bauwerkes "
+                               "(x = %4, z = %5); die Stromlinie endet am letzten Punkt des Bauwerkes")
+                    .arg(row, Number(s.XST[i]), Number(s.ZST[i]), Number(s.XB.back()), Number(s.ZB.back()));
+        break;
+    }
+    return refuse(check(FlowLineGroup, K), fault);
+}
+
+bool clsBERECHNEN::refuse(const QString& list, const QString& fault)
+{
+    message(list + QStringLiteral(": ") + fault + QLatin1Char('!'), InputTitle);
+    return false;
 }
 
 void clsBERECHNEN::message(const QString& text, const QString& title)

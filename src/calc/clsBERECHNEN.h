@@ -8,6 +8,7 @@
 #include "SectionRows.h"
 #include "platform/Context.h"
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -47,18 +48,30 @@ private:
         bool firstRowNeedsColumn2;
         bool layers;
     };
+    // The running numbers of a list's rows, as the input messages name them.
+    struct SideRows {
+        QStringList flowLine, structure;
+    };
     // The run between creating and releasing the views.
     bool calculate();
     bool readInput();
     // A groundwater level; a missing one is refused with the input message.
     bool readLevel(const char* column, int16_t K, float& level);
-    bool readList(const ListSpec& spec, int16_t K, std::vector<float>& first, std::vector<float>& second);
+    bool readList(const ListSpec& spec, int16_t K, std::vector<float>& first, std::vector<float>& second,
+                  QStringList& rows);
     // True when every row of the list has the values it needs and, for layers, values
-    // a soil can have. The first row that fails is refused with the input message
-    // (check, then the row and what is wrong with it): false, as after a read that
-    // failed (after the view's box).
-    bool plausible(const ListSpec& spec, int16_t K, int16_t AN, const QString& check);
+    // a soil can have. The first row that fails is refused with the input message:
+    // false, as after a read that failed (after the view's box). Names the rows.
+    bool plausible(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows);
+    // True when the side's outline ends at its deepest point, and when its flow line runs
+    // from the water down to the base corner; otherwise refused with the input message.
+    bool outlineFromTheTop(int16_t K);
+    bool flowLineFollowable(int16_t K);
     static QString sideName(int16_t K);
+    // The start of a list's input message, naming the list and its side.
+    static QString check(const char* group, int16_t K);
+    // Shows the input message of a list (its check, then what is wrong): false.
+    bool refuse(const QString& list, const QString& fault);
     void message(const QString& text, const QString& title);
     void runtimeError(const QString& routine, const VbError& e);
     bool writeResults(const BaseCorners& base, const std::vector<SectionRow>& rows);
@@ -72,4 +85,5 @@ private:
     Context run_;
     std::shared_ptr<clsDATEN> E2_, E3_, E4_, E5_, A1_, A2_, A3_;
     CalcInput in_;
+    SideRows rowsL_, rowsR_;
 };

@@ -59,14 +59,21 @@ const Spaltenmodell& Modell(int grid)
         Dynamic::Texts({"laufende Nr. der Schichtkote", "z-Koordinate der Schichtkote",
                         "k-Wert des darüberliegenden Abschnittes"}),
         Dynamic::Texts({"#0", "#0.00", "0.00E+00"})};
-    static const Spaltenmodell polygone{
-        Dynamic::Integers({12, 15, 15}),
-        Dynamic::Texts({"Lfd.", "x", "z"}),
-        Dynamic::Texts({"Nr.", "[m]", "[m]"}),
-        Dynamic::Texts({"laufende Nr. des Polygonpunktes", "x-Koordinate des Polygonpunktes",
-                        "z-Koordinate des Polygonpunktes"}),
-        Dynamic::Texts({"#0", "#0.00", "#0.00"})};
-    return grid < 2 ? schichten : polygone;
+    // The flow line and the outline share their columns; their tips say how each is
+    // entered, since the calculation refuses them otherwise.
+    const auto polygon = [](const char* eingabe) {
+        const QString punkt =
+            QStringLiteral(" des Polygonpunktes; Eingabe von oben nach unten") + QString::fromUtf8(eingabe);
+        return Spaltenmodell{Dynamic::Integers({12, 15, 15}), Dynamic::Texts({"Lfd.", "x", "z"}),
+                             Dynamic::Texts({"Nr.", "[m]", "[m]"}),
+                             Dynamic::Texts({QStringLiteral("laufende Nr.") + punkt,
+                                             QStringLiteral("x-Koordinate") + punkt,
+                                             QStringLiteral("z-Koordinate") + punkt}),
+                             Dynamic::Texts({"#0", "#0.00", "#0.00"})};
+    };
+    static const Spaltenmodell stromlinie = polygon(": vom Tremolspiegel oder darunter bis zur Sohlecke des Bauwerkes");
+    static const Spaltenmodell bauwerk = polygon(" bis zur Sohlecke, dem tiefsten Punkt");
+    return grid < 2 ? schichten : grid < 4 ? stromlinie : bauwerk;
 }
 
 // Where each grid's rows are kept: table and the columns of grid columns 0, 1, 2

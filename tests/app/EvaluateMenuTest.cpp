@@ -123,17 +123,39 @@ TEST_F(EvaluateMenu, StoredResultsAndAnOpenPage)
 
 TEST_F(EvaluateMenu, FailedCalculationLoadsNoPage)
 {
-    Exec(QStringLiteral("DELETE FROM E4 WHERE ID = 1 AND K = 2"));   // no right flow line
-    dialogs->msgAnswers = {MsgResult::OK};
-    main->Menu(QStringLiteral("mnuNEUBERECHNEN"))->trigger();
-    ASSERT_EQ(Boxes().size(), 1u);   // the calculation's own message
-    EXPECT_EQ(ResultPage(), nullptr);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT BONEU FROM A1 WHERE ID = 1")), Variant(true));
-    EXPECT_FALSE(main->Changed());
-    EXPECT_TRUE(main->isEnabled());
-    EXPECT_TRUE(main->AUTOSTART().pgbBERECHNEN->isHidden());
-    EXPECT_TRUE(Enabled("mnuDATEI"));
-    EXPECT_EQ(MousePointer(), 0);
+    // Each slip in turn on the example record, on top of the one before.
+    const struct {
+        const char* slip;
+        const char* message;
+    } cases[] = {
+        {"UPDATE E4 SET Z = 6 - Z WHERE ID = 1 AND K = 2",   // right flow line typed from the base up
+         "Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: der Punkt der Zeile 1 (z = 0) liegt "
+         "über dem der Zeile 0 (z = 6); die Stromlinie wird von oben nach unten eingegeben!"},
+        {"DELETE FROM E4 WHERE ID = 1 AND K = 2",   // no right flow line
+         "Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slip);
+        Exec(QString::fromUtf8(c.slip));
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::OK};
+        main->Menu(QStringLiteral("mnuNEUBERECHNEN"))->trigger();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);   // the calculation's own message
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Eingabefehler"));
+        EXPECT_EQ(ResultPage(), nullptr);
+        // The result row as the command made it: new, without results.
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT BONEU FROM A1 WHERE ID = 1")), Variant(true));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM A1 WHERE ID = 1 AND WVL IS NULL")), Variant(int32_t(1)));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM A2) + (SELECT COUNT(*) FROM A3)")),
+                  Variant(int32_t(0)));
+        EXPECT_FALSE(main->Changed());
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_TRUE(main->AUTOSTART().pgbBERECHNEN->isHidden());
+        EXPECT_TRUE(Enabled("mnuDATEI"));
+        EXPECT_EQ(MousePointer(), 0);
+    }
 }
 
 TEST_F(EvaluateMenu, CancelInTheErrorBoxLeavesTheWindowUsable)

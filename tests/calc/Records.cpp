@@ -190,4 +190,10 @@ Record ZeroPathLengthEqualLevels()
     return r;
 }
 
+Record ThinWall()
+{
+    const std::vector<std::array<float, 2>> layers{{0, 0}, {4, 1e-4f}, {12, 2e-5f}};
+    return {-3, 0, layers, layers, {{0, 0}, {0, 8}}, {{0.5f, 0}, {0.5f, 8}}, {{0, -4}, {0, 8}}, {{0.5f, -4}, {0.5f, 8}}};
+}
+
 }

@@ -48,4 +48,7 @@ Record LinkInImpermeableSection();
 Record FlowPointBelowDeepestLayer();
 Record ZeroPathLength();
 Record ZeroPathLengthEqualLevels();
+// A thin wall in two layers: levels -3/0; layers 0, 4, 12 (KF 0, 1e-4, 2e-5) on both
+// sides; faces x = 0 and 0.5 from z = -4 down to 8, the flow lines from the ground down.
+Record ThinWall();
 }

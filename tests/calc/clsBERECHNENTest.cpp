@@ -176,6 +176,27 @@ struct RefusalCase {
     QStringList damage = {};   // SQL run on the stored record: values emptied as from outside
 };
 
+// The run shows the case's one message box and leaves earlier results as they were.
+void ExpectRefused(const RefusalCase& c)
+{
+    SCOPED_TRACE(c.name);
+    TempProject p;
+    StoreRecord(p, ID, c.record);
+    StoreOldResults(p);
+    for (const QString& sql : c.damage)
+        p.exec(sql);
+    const QStringList before = ResultTables(p);
+    p.dialogs().msgAnswers = {MsgResult::OK};
+    EXPECT_FALSE(Calculate(p));
+    const std::vector<MsgBoxRequest> boxes = p.dialogs().boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].title, c.title);
+    EXPECT_EQ(boxes[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(boxes[0].icon, MsgIcon::None);
+    EXPECT_EQ(ResultTables(p), before);
+}
+
 TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
 {
     auto layersLeft = Records::SymmetricBox();
@@ -254,23 +275,95 @@ TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
                         "die Schichtkote der Zeile 2 (z = 10) liegt über der der Zeile 1 (z = 30)!"),
          input, {"UPDATE E3 SET Z = 30 WHERE K = 2 AND I1 = 1"}},
     };
-    for (const RefusalCase& c : cases) {
+    for (const RefusalCase& c : cases)
+        ExpectRefused(c);
+}
+
+// The pressure lookup follows each flow line from its top down to the base corner and
+// counts head from the water level: slips an engineer may well type (a line typed from
+// the base up, a wall deepened without its flow lines, a level lowered below the line's
+// start, an outline typed from the base up) are refused, naming side, row and rule.
+TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
+{
+    auto rightReversed = Records::ThinWall();
+    rightReversed.flowR = {{0.5f, 8}, {0.5f, 0}};
+    auto leftReversed = Records::ThinWall();
+    leftReversed.flowL = {{0, 8}, {0, 0}};
+    auto wallDeepened = Records::ThinWall();
+    wallDeepened.flowL = {{0, 0}, {0, 6}};
+    wallDeepened.flowR = {{0.5f, 0}, {0.5f, 6}};
+    auto levelBelowStart = Records::ThinWall();
+    levelBelowStart.ZGWRS = 2;
+    auto outlineReversed = Records::ThinWall();
+    outlineReversed.outlineR = {{0.5f, 8}, {0.5f, -4}};
+    auto riseFurtherDown = Records::ThinWall();
+    riseFurtherDown.flowL = {{0, 0}, {0, 5}, {0, 4}, {0, 8}};
+    auto besideTheCorner = Records::ThinWall();
+    besideTheCorner.flowR = {{0.5f, 0}, {1, 8}};
+    const QString input = QStringLiteral("Eingabefehler");
+    const QString flowRight = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: ");
+    const QString flowLeft = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der linken Seite: ");
+    const RefusalCase cases[] = {
+        {"right flow line typed from the base up", rightReversed,
+         flowRight + QStringLiteral("der Punkt der Zeile 1 (z = 0) liegt über dem der Zeile 0 (z = 8); "
+                                    "die Stromlinie wird von oben nach unten eingegeben!"), input},
+        {"left flow line typed from the base up", leftReversed,
+         flowLeft + QStringLiteral("der Punkt der Zeile 1 (z = 0) liegt über dem der Zeile 0 (z = 8); "
+                                   "die Stromlinie wird von oben nach unten eingegeben!"), input},
+        {"a rise further down", riseFurtherDown,
+         flowLeft + QStringLiteral("der Punkt der Zeile 2 (z = 4) liegt über dem der Zeile 1 (z = 5); "
+                                   "die Stromlinie wird von oben nach unten eingegeben!"), input},
+        {"wall deepened, flow lines not", wallDeepened,
+         flowLeft + QStringLiteral("der letzte Punkt (Zeile 1, x = 0, z = 6) ist nicht die Sohlecke des Bauwerkes "
+                                   "(x = 0, z = 8); die Stromlinie endet am letzten Punkt des Bauwerkes!"), input},
+        {"right flow line ending beside the base corner", besideTheCorner,
+         flowRight + QStringLiteral("der letzte Punkt (Zeile 1, x = 1, z = 8) ist nicht die Sohlecke des Bauwerkes "
+                                    "(x = %1, z = 8); die Stromlinie endet am letzten Punkt des Bauwerkes!")
+                         .arg(CStr(Variant(0.5f))), input},
+        {"right level below the flow line's start", levelBelowStart,
+         flowRight + QStringLiteral("der erste Punkt (Zeile 0, z = 0) liegt über der Tremolspiegelkote (z = 2); "
+                                    "die Stromlinie beginnt an der Tremolspiegelkote oder darunter!"), input},
+        // Named before its base is matched against a layer (whose message it had) or a flow line.
+        {"right outline typed from the base up", outlineReversed,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der rechten Seite: der letzte Punkt "
+                        "(Zeile 1, z = -4) liegt über dem der Zeile 0 (z = 8); das Bauwerk wird von oben nach unten "
+                        "bis zur Sohlecke eingegeben!"), input},
+        // The checks of the values themselves come first.
+        {"a reversed flow line and a layer slip", rightReversed,
+         QStringLiteral("Überprüfen Sie die Eingabedaten der Schichten auf der linken Seite: in der Zeile 2 ist der Wert kf negativ!"),
+         input, {"UPDATE E3 SET KF = -1E-05 WHERE K = 1 AND I1 = 2"}},
+        {"a reversed flow line with a row numbered from 5", rightReversed,
+         flowRight + QStringLiteral("der Punkt der Zeile 6 (z = 0) liegt über dem der Zeile 5 (z = 8); "
+                                    "die Stromlinie wird von oben nach unten eingegeben!"), input,
+         {"UPDATE E4 SET I2 = I2 + 5 WHERE K = 2"}},
+    };
+    for (const RefusalCase& c : cases)
+        ExpectRefused(c);
+}
+
+TEST(BERECHNUNG, FlowLinesFromTheWaterDownToTheBaseCornerComputeAsBefore)
+{
+    const struct {
+        const char* name;
+        Record record;
+        std::array<float, 4> A1;
+    } cases[] = {
+        // The hand figures: -95.74 and -94.26.
+        {"thin wall", Records::ThinWall(), {0, -95.7425995f, 0, -94.2574005f}},
+        {"worked example, right flow line starting at its level", Records::HeadLossExample(),
+         {0, -53.6537971f, 0, -45.9614983f}},
+        {"flow lines starting at their levels", Records::LevelsAtOutlineNodes(), {0, -29.2584991f, 0, 0}},
+        {"horizontal pieces in the flow line", Records::StepAndSlope(),
+         {5.48783731f, -54.8782005f, 4.37711382f, -43.7709999f}},
+        {"base corners at one point", Records::PointedBase(), {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
         StoreRecord(p, ID, c.record);
-        StoreOldResults(p);
-        for (const QString& sql : c.damage)
-            p.exec(sql);
-        const QStringList before = ResultTables(p);
-        p.dialogs().msgAnswers = {MsgResult::OK};
-        EXPECT_FALSE(Calculate(p));
-        const std::vector<MsgBoxRequest> boxes = p.dialogs().boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.text);
-        EXPECT_EQ(boxes[0].title, c.title);
-        EXPECT_EQ(boxes[0].buttons, MsgButtons::OK);
-        EXPECT_EQ(boxes[0].icon, MsgIcon::None);
-        EXPECT_EQ(ResultTables(p), before);
+        EXPECT_TRUE(Calculate(p));
+        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_EQ(BaseComponents(p), c.A1);
     }
 }
 

@@ -55,6 +55,23 @@ TEST_F(EingabeTest, LoadShowsSixNumberedTablesOnTheFirstTab)
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(EingabeTest, FlowLineAndStructureTipsSayHowTheyAreEntered)
+{
+    const QString flowLine = QStringLiteral("; Eingabe von oben nach unten: vom Tremolspiegel oder darunter bis zur "
+                                            "Sohlecke des Bauwerkes");
+    const QString structure = QStringLiteral("; Eingabe von oben nach unten bis zur Sohlecke, dem tiefsten Punkt");
+    for (int i = 2; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        ShowTab(1 + i / 2);
+        FlexGrid* g = window->msgFLX[size_t(i)];
+        const QPoint over = CellPoint(*g, 1, 2);
+        QMouseEvent move(QEvent::MouseMove, over, g->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &move);
+        EXPECT_EQ(g->ToolTipText(), QStringLiteral("z-Koordinate des Polygonpunktes") + (i < 4 ? flowLine : structure));
+    }
+}
+
 TEST_F(EingabeTest, LevelBoxesAreCheckedWhenTheUserLeavesThem)
 {
     const QString limitsDe = QStringLiteral("Zahlenwert außerhalb der vorgegeben Schranken:\r\nMinimum: -1000, Maximum: 1000");
