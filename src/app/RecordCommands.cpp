@@ -278,8 +278,9 @@ bool RecordCommands::EingabeAufgeben(Danach danach)
                            ". Nein: zurück zum Eingabefenster, das die Eingabe behält (OK speichert sie).");
     frage.buttons = MsgButtons::YesNo;
     frage.icon = MsgIcon::Question;
-    // Titled as the command that asks: the menu item, or the window being closed.
-    frage.title = beenden ? main_.Caption(QStringLiteral("mnuBEENDEN")) : eingabe_->windowTitle();
+    // Titled as the command that asks: the menu item, or the window being closed, named
+    // in the program's language as the question is (the window's own texts are German).
+    frage.title = beenden ? main_.Caption(QStringLiteral("mnuBEENDEN")) : main_.T("Input", "Eingabe");
     frage.defaultButton = MsgResult::No;
     return main_.context().dlg().MsgBox(frage) == MsgResult::Yes;
 }

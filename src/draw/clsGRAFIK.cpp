@@ -66,17 +66,30 @@ void clsGRAFIK::EXYIT(float value)
 void clsGRAFIK::KOORDTRANS(float X, float Y, float& XP, float& YP)
 {
     Guarded(ctx_.dlg(), RoutineBox(QStringLiteral("Koordinatentransformation"), kPrefix), [&](Guard& g) {
-        g.step([&] {
-            const float left = EXDL_ + PANX_ + L_.RL;
-            XP = L_.OX == 1 ? CheckedSng(left + double(SngDiv(double(X - EXMOD_) - L_.XMIN, L_.MX)))
-                            : CheckedSng(left + double(SngDiv(double(L_.XMAX) - (X - EXMOD_), L_.MX)));
-        });
-        g.step([&] {
-            const float top = EYDO_ + PANY_ + L_.RO;
-            YP = L_.OY == 1 ? CheckedSng(top + double(SngDiv(double(L_.YMAX) - (Y - EYMOD_), L_.MY)))
-                            : CheckedSng(top + double(SngDiv(double(Y - EYMOD_) - L_.YMIN, L_.MY)));
-        });
+        g.step([&] { XP = pageX(X); });
+        g.step([&] { YP = pageY(Y); });
     });
+}
+
+float clsGRAFIK::pageX(float X) const
+{
+    const float left = EXDL_ + PANX_ + L_.RL;
+    return L_.OX == 1 ? CheckedSng(left + double(SngDiv(double(X - EXMOD_) - L_.XMIN, L_.MX)))
+                      : CheckedSng(left + double(SngDiv(double(L_.XMAX) - (X - EXMOD_), L_.MX)));
+}
+
+float clsGRAFIK::pageY(float Y) const
+{
+    const float top = EYDO_ + PANY_ + L_.RO;
+    return L_.OY == 1 ? CheckedSng(top + double(SngDiv(double(L_.YMAX) - (Y - EYMOD_), L_.MY)))
+                      : CheckedSng(top + double(SngDiv(double(Y - EYMOD_) - L_.YMIN, L_.MY)));
+}
+
+bool clsGRAFIK::insideFrame(float X, float Y) const
+{
+    const auto [XL, XR, YO, YU] = innerBox();
+    const float XP = pageX(X), YP = pageY(Y);
+    return XP >= XL && XP <= XR && YP >= YO && YP <= YU;
 }
 
 void clsGRAFIK::KOORDTRANSINV(float XP, float YP, float& X, float& Y, int16_t SKTX, int16_t SKTY)

@@ -181,6 +181,10 @@ public:
     // World to page mm and back.
     void KOORDTRANS(float X, float Y, float& XP, float& YP);
     void KOORDTRANSINV(float XP, float YP, float& X, float& Y, int16_t SKTX = 0, int16_t SKTY = 0);
+    // Whether the world point lies in the frame that lines are clipped to (its edges
+    // included), as the last SKALEN left the layout; a point with no place on the page
+    // (a scale of 0) is error 11 or 6, as in KOORDTRANS.
+    bool insideFrame(float X, float Y) const;
     // The part of a segment (page mm) inside the inner box within the diagram's frame
     // (BOSK 1: the whole diagram box);
     // with FB the clamped points span a filled box in colour FB.
@@ -232,6 +236,9 @@ private:
     // Centre, radius and ends by the coordinate mode KO; false after its box.
     bool arcPlacement(Guard& g, float XM, float YM, float R, float AL1, float AL2, std::optional<int16_t> KO,
                       ArcPlace& p);
+    // World x (y) in page mm; errors reach the caller.
+    float pageX(float X) const;
+    float pageY(float Y) const;
     // A world angle as a page angle for the axes' directions.
     float pageAngle(float al) const;
     // Chords of 10 degrees from H1 to H2 in the sense given (1 up, -1 down).

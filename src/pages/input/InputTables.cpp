@@ -11,19 +11,28 @@ VariantMatrix PointHead()
     return VariantMatrix::FromRows({{"z", "x"}, {"[m]", "[m]"}});
 }
 
-VariantMatrix PointBody(const std::vector<float>& Z, const std::vector<float>& X)
+namespace {
+
+Variant cell(const ListValues& c, std::size_t i)
 {
-    if (Z.empty() || X.size() != Z.size())
+    return i < c.empty.size() && c.empty[i] ? Variant::Null() : Variant(c.values[i]);
+}
+
+} // namespace
+
+VariantMatrix PointBody(const ListValues& Z, const ListValues& X)
+{
+    if (Z.values.empty() || X.values.size() != Z.values.size())
         throw VbError(VbErr::Subscript);
-    VariantMatrix body(2, int(Z.size()));
-    for (std::size_t i = 0; i < Z.size(); ++i) {
-        body(0, int(i)) = Variant(Z[i]);
-        body(1, int(i)) = Variant(X[i]);
+    VariantMatrix body(2, int(Z.values.size()));
+    for (std::size_t i = 0; i < Z.values.size(); ++i) {
+        body(0, int(i)) = cell(Z, i);
+        body(1, int(i)) = cell(X, i);
     }
     return body;
 }
 
-VariantMatrix LayerBody(const std::vector<float>& Z, const std::vector<float>& KF)
+VariantMatrix LayerBody(const ListValues& Z, const ListValues& KF)
 {
     VariantMatrix body = PointBody(Z, KF);
     body(1, 0) = Variant(QStringLiteral("GOK"));

@@ -10,11 +10,17 @@
 VariantMatrix LayerHead();
 // "z" "x" over "[m]" "[m]".
 VariantMatrix PointHead();
+// A column of a side's list as read: its values, and where the stored value is empty.
+struct ListValues {
+    const std::vector<float>& values;
+    const std::vector<bool>& empty;
+};
+// The bodies show an empty stored value as an empty cell, never as 0.
 // Depth and the permeability above it; the first row, the ground surface, has the text
 // "GOK" in place of its permeability.
-VariantMatrix LayerBody(const std::vector<float>& Z, const std::vector<float>& KF);
+VariantMatrix LayerBody(const ListValues& Z, const ListValues& KF);
 // Depth and x of each point.
-VariantMatrix PointBody(const std::vector<float>& Z, const std::vector<float>& X);
+VariantMatrix PointBody(const ListValues& Z, const ListValues& X);
 
 // Layers: from 5 mm in, z 13 mm with two decimals and k 20 mm as "0.00E+00", both
 // right-aligned with a line between them, rows 3.5 mm high.

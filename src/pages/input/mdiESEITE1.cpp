@@ -83,12 +83,12 @@ void mdiESEITE1::Form_Load()
             KOPFZX = PointHead();
         });
         ReadSectionInput(g, ctx, *DATENE2, *DATENE3, *DATENE4, *DATENE5, true, S);
-        g.step([&] { TABSL = LayerBody(S.L.ZS, S.L.KFS); });
-        g.step([&] { TABSR = LayerBody(S.R.ZS, S.R.KFS); });
-        g.step([&] { TABSTL = PointBody(S.L.ZST, S.L.XST); });
-        g.step([&] { TABSTR = PointBody(S.R.ZST, S.R.XST); });
-        g.step([&] { TABBL = PointBody(S.L.ZB, S.L.XB); });
-        g.step([&] { TABBR = PointBody(S.R.ZB, S.R.XB); });
+        g.step([&] { TABSL = LayerBody({S.L.ZS, S.L.empty.ZS}, {S.L.KFS, S.L.empty.KFS}); });
+        g.step([&] { TABSR = LayerBody({S.R.ZS, S.R.empty.ZS}, {S.R.KFS, S.R.empty.KFS}); });
+        g.step([&] { TABSTL = PointBody({S.L.ZST, S.L.empty.ZST}, {S.L.XST, S.L.empty.XST}); });
+        g.step([&] { TABSTR = PointBody({S.R.ZST, S.R.empty.ZST}, {S.R.XST, S.R.empty.XST}); });
+        g.step([&] { TABBL = PointBody({S.L.ZB, S.L.empty.ZB}, {S.L.XB, S.L.empty.XB}); });
+        g.step([&] { TABBR = PointBody({S.R.ZB, S.R.empty.ZB}, {S.R.XB, S.R.empty.XB}); });
         completed();
         g.step([&] { Kopffusszeile(0); });
         g.step([&] { DoEvents(); });

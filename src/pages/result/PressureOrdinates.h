@@ -23,3 +23,9 @@ struct OrdinateInput {
 // of its own and none at the base.
 void DrawPressureOrdinates(Guard& g, clsGRAFIK& d, const OrdinateInput& in, float MSP, float MX,
                            const Context& ctx);
+// The pressure scale at which the section shows every figure whole: the first of 5,
+// 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 2500 and 5000 kN/m² per mm at which
+// both tips of every ordinate (hydrostatic and actual, both sides, base and horizontal
+// sections) whose reference section lies in the frame of d lie in it too; 5 where none
+// does. The frame and MX are those of the axes d has drawn. Errors reach the caller.
+float FittingPressureScale(const clsGRAFIK& d, const OrdinateInput& in, float MX);

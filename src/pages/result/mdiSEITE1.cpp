@@ -204,7 +204,15 @@ void mdiSEITE1::BILD11(int16_t OBJ, float XDL, float YDO)
     };
     extras.over = [this](Guard& g, clsGRAFIK& d, float MX) {
         g.step([&] { d.LINIENEINSTELLUNGEN(0, 0.0f, 0); });
-        DrawPressureOrdinates(g, d, {S, L, R, XBLMIN, XBRMAX}, sectionRow(g, "MSP"), MX, host_.context());
+        const OrdinateInput in{S, L, R, XBLMIN, XBRMAX};
+        // New results: in place of the default, the scale at which the figures are whole
+        // in the bounds just fitted; the legend shows it too.
+        if (BONEU)
+            g.step([&] {
+                DATENG0->DVTS(QStringLiteral("MSP"), FittingPressureScale(d, in, MX), QStringLiteral("IDOBJEKT"),
+                              Variant(int16_t(11)));
+            });
+        DrawPressureOrdinates(g, d, in, sectionRow(g, "MSP"), MX, host_.context());
     };
     sectionDiagram(OBJ, XDL, YDO, extras);
 }

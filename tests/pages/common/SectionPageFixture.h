@@ -144,24 +144,28 @@ protected:
     // on the worked record with the list emptied ends at the list's input-error box, with
     // the bar where the list comes and no area drawn, the header only when headerAtLoad.
     // Later redraws, prints, scrolling and mouse moves in cross mode draw no area and
-    // show no box.
+    // show no box. With emptyRow the list keeps one row without values, as the input
+    // window stores a table nobody filled.
     template <class Page>
-    void expectQuietAfterAnEmptyList(bool headerAtLoad)
+    void expectQuietAfterAnEmptyList(bool headerAtLoad, bool emptyRow = false)
     {
-        struct Case { const char* table; int K; const char* text; float lastValue; };
+        struct Case { const char* table; const char* index; int K; const char* text; float lastValue; };
         const Case cases[] = {
-            {"E3", 1, "der Schichten auf der linken Seite", 15},
-            {"E3", 2, "der Schichten auf der rechten Seite", 23},
-            {"E4", 1, "der Stromlinie auf der linken Seite", 31},
-            {"E4", 2, "der Stromlinie auf der rechten Seite", 39},
-            {"E5", 1, "des Bauwerkes auf der linken Seite", 47},
-            {"E5", 2, "des Bauwerkes auf der rechten Seite", 55},
+            {"E3", "I1", 1, "der Schichten auf der linken Seite", 15},
+            {"E3", "I1", 2, "der Schichten auf der rechten Seite", 23},
+            {"E4", "I2", 1, "der Stromlinie auf der linken Seite", 31},
+            {"E4", "I2", 2, "der Stromlinie auf der rechten Seite", 39},
+            {"E5", "I3", 1, "des Bauwerkes auf der linken Seite", 47},
+            {"E5", "I3", 2, "des Bauwerkes auf der rechten Seite", 55},
         };
         workedRecord();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text);
             project.exec(QStringLiteral("SAVEPOINT list"));
             project.exec(QStringLiteral("DELETE FROM %1 WHERE ID = 1 AND K = %2").arg(QLatin1String(c.table)).arg(c.K));
+            if (emptyRow)
+                project.exec(QStringLiteral("INSERT INTO %1 (ID, K, %2) VALUES (1, %3, 0)")
+                                 .arg(QLatin1String(c.table), QLatin1String(c.index)).arg(c.K));
             // A list of one row passes: the next list is the one refused.
             project.dialogs().shown.clear();
             project.dialogs().msgAnswers = {MsgResult::OK};

@@ -84,6 +84,21 @@ TEST_F(InputPages, AnInputListWithoutRowsEndsTheLoadAndThePageStaysEmpty)
     expectQuietAfterAnEmptyList<RecordedInputPage>(false);
 }
 
+// An unfinished record keeps its untouched tables as one row without values: no list
+// either, and no zeros nobody typed.
+TEST_F(InputPages, AListOfEmptyRowsCountsAsMissing)
+{
+    expectQuietAfterAnEmptyList<RecordedInputPage>(false, true);
+    // The first boundary's permeability belongs to no section: kept at 0, it fills nothing.
+    project.exec(QStringLiteral("UPDATE E3 SET Z = NULL, KF = CASE WHEN I1 = 0 THEN 0 END WHERE ID = 1 AND K = 1"));
+    project.dialogs().shown.clear();
+    project.dialogs().msgAnswers = {MsgResult::OK};
+    EXPECT_FALSE(load()->complete());
+    ASSERT_EQ(project.dialogs().boxes().size(), 1u);
+    EXPECT_EQ(project.dialogs().boxes()[0].text,
+              QStringLiteral("Überprüfen Sie die Eingabedaten der Schichten auf der linken Seite!"));
+}
+
 TEST_F(InputPages, ListsOfOneRowPass)
 {
     const LocaleScope english(English());

@@ -117,3 +117,27 @@ TEST_F(InputPages, LongTablesArePagedByTheirBars)
     EXPECT_FALSE(lines.contains(QStringLiteral("0.00|GOK")));
     EXPECT_TRUE(project.dialogs().shown.empty());
 }
+
+// A record kept unfinished may hold rows with some of their values only: a value stored
+// empty shows as an empty cell, not as 0.
+TEST_F(InputPages, ValuesStoredEmptyShowEmpty)
+{
+    const LocaleScope english(English());
+    workedRecord();
+    project.exec(QStringLiteral("UPDATE E3 SET KF = NULL WHERE ID = 1 AND K = 2 AND I1 = 2"));
+    project.exec(QStringLiteral("UPDATE E5 SET Z = NULL WHERE ID = 1 AND K = 1 AND I3 = 0"));
+    project.exec(QStringLiteral("UPDATE E4 SET X = NULL WHERE ID = 1 AND K = 2 AND I2 = 1"));
+    RecordedInputPage* page = load();
+    ASSERT_TRUE(page->complete());
+    EXPECT_EQ(linesOf(page->texts(13)), (QStringList{"z|k", "[m]|[m/s]", "0.00|GOK", "3.00|1.00E-04", "10.00"}));
+    EXPECT_EQ(linesOf(page->texts(17)), (QStringList{"z|x", "[m]|[m]", "0.00|4.00", "6.00"}));
+    // The first structure point keeps its x, and no z beside it.
+    const std::vector<Recorded> structure = page->texts(14);
+    EXPECT_EQ(linesOf(structure), (QStringList{"Bauwerk", "z|x", "[m]|[m]", "0.00", "6.00|0.00"}));
+    for (const Recorded& t : structure) {
+        if (t.text == QLatin1String("0.00")) {
+            EXPECT_NEAR(rightEdge(t), 29.5, 1e-3);
+        }
+    }
+    EXPECT_TRUE(project.dialogs().shown.empty());
+}

@@ -106,6 +106,11 @@ TEST_F(ResultPages, AnInputListWithoutRowsEndsTheLoadAndThePageStaysQuiet)
     expectQuietAfterAnEmptyList<RecordedPage>(true);
 }
 
+TEST_F(ResultPages, AListOfEmptyRowsCountsAsMissing)
+{
+    expectQuietAfterAnEmptyList<RecordedPage>(true, true);
+}
+
 TEST(ResultSectionBodies, VerticalSectionsSkipLevelSegments)
 {
     const LocaleScope english(English());
