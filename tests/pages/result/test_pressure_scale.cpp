@@ -9,14 +9,6 @@ namespace {
 
 const float Series[] = {5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 2500, 5000};
 
-// A thin wall in two layers: water 3 m above the ground on the left, at the ground on
-// the right; wall faces x 0 and 0.5 from z -4 to 8, the flow lines down the faces.
-Record ThinWall()
-{
-    const std::vector<std::array<float, 2>> layers{{0, 0}, {4, 1e-4f}, {12, 2e-5f}};
-    return {-3, 0, layers, layers, {{0, 0}, {0, 8}}, {{0.5f, 0}, {0.5f, 8}}, {{0, -4}, {0, 8}}, {{0.5f, -4}, {0.5f, 8}}};
-}
-
 // A box 10 m wide standing 4 m deep in a river bed, with the water 6 m and 4 m above the
 // bed on its two sides.
 Record BoxInTheRiver()
@@ -104,7 +96,7 @@ TEST_F(PressureScale, NewResultsTakeTheFirstScaleAtWhichEveryFigureIsWhole)
         std::function<void()> record;
         float scale;
     } cases[] = {
-        {"thin wall", [&] { calculated(ThinWall()); }, 10},
+        {"thin wall", [&] { calculated(Records::ThinWall()); }, 10},
         {"box in the river", [&] { calculated(BoxInTheRiver()); }, 10},
         {"worked record", [&] { workedRecord(); }, 5},
     };
