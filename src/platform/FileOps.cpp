@@ -383,30 +383,48 @@ int CreateNewFile(const QString& path, mode_t mode)
 
 namespace {
 
+// Gives a new file of the user's own its group, where the user may give it, and then its
+// mode (a change of group may clear bits); a file system without modes keeps its own.
+// False, with the cause in errno, when the mode is refused otherwise.
+bool GiveModeAndGroup(int fd, mode_t mode, std::optional<gid_t> group)
+{
+    if (group)
+        (void)::fchown(fd, uid_t(-1), *group);
+    return Calls().fchmod(fd, mode) == 0 || RefusedByFileSystem(errno);
+}
+
+// A new file made at path itself, with the mode and group given at once: on a file system
+// that refuses a second name, where the file cannot take its name already bearing them.
+int MakeInPlace(const QString& path, mode_t mode, std::optional<gid_t> group)
+{
+    const int fd = CreateNewFile(path, mode);
+    if (fd < 0 || GiveModeAndGroup(fd, mode, group))
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 // A new file that takes path in one step, bearing mode and group from then on: it is
 // made under a name of its own beside path and linked to path, which never replaces
 // what has the name meanwhile (EEXIST then). A file system that refuses the mode or the
-// link has no modes to guard: the file is made at path itself. -1 with the cause in
-// errno.
+// link gets the file at path itself. -1 with the cause in errno.
 int MakeWithMode(const QString& path, mode_t mode, std::optional<gid_t> group)
 {
     const QString partial = PartialOf(path);
     const int fd = CreateNewFile(partial, 0600);
     if (fd < 0)
         return -1;
-    if (group)
-        (void)::fchown(fd, uid_t(-1), *group);   // where the user may give it
-    // The mode after the group: a change of group may clear bits.
-    int linked = Calls().fchmod(fd, mode);
-    if (linked == 0)
-        linked = Calls().link(NativePath(partial).constData(), NativePath(path).constData());
+    const bool given = GiveModeAndGroup(fd, mode, group);
+    const int linked = given ? Calls().link(NativePath(partial).constData(), NativePath(path).constData()) : -1;
     const int error = errno;
     ::unlink(NativePath(partial).constData());
     if (linked == 0)
         return fd;
     ::close(fd);
     if (RefusedByFileSystem(error))
-        return CreateNewFile(path, mode);
+        return MakeInPlace(path, mode, group);
     errno = error;
     return -1;
 }
