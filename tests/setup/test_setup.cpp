@@ -2,6 +2,7 @@
 // settings file and the frame program's stand-in.
 #include "platform/Ado.h"
 #include "platform/DatabaseFiles.h"
+#include "platform/FileOps.h"
 #include "platform/System.h"
 #include "platform/VbError.h"
 #include "setup/SchemaText.h"
@@ -88,6 +89,15 @@ std::pair<int32_t, QStringList> LayOutWithSettingsIn(const SuiteOptions& options
     return {error, report};
 }
 
+// The first words of each line of a report: what was done, kept or warned about.
+QStringList FirstWords(const QStringList& report)
+{
+    QStringList words;
+    for (const QString& line : report)
+        words << line.section(QLatin1Char(':'), 0, 0);
+    return words;
+}
+
 } // namespace
 
 #define REQUIRE_TOOL()                                                                        \
@@ -144,12 +154,7 @@ TEST(Setup, SpeaksTheProgramsLanguage)
     TempSuite suite;
     SuiteOptions again;
     again.root = suite.root();
-    const auto firstWords = [&] {
-        QStringList words;
-        for (const QString& line : LayOutSuite(again))
-            words << line.section(QLatin1Char(':'), 0, 0);
-        return words;
-    };
+    const auto firstWords = [&] { return FirstWords(LayOutSuite(again)); };
     {
         const LocaleScope english(English());
         EXPECT_EQ(firstWords(), (QStringList{"Empty database", "Archive", "Presets kept", "Project kept", "Project kept",
@@ -436,6 +441,32 @@ TEST(Setup, NobodyRenamesAnotherUsersFolderInASuiteForAll)
                                 "sollte ihm das Sticky-Bit geben (chmod +t): " + suite.root()))
         << report.join('\n').toStdString();
     EXPECT_EQ(ModeOf(suite.root()) & 07777, 0777u);
+}
+
+// A suite laid out as the read-me says: the administrator makes the suite folder and the
+// users' folder, his own, for the users' group, and a user of that group runs the set-up.
+// It lays the suite out without a word of warning, and his start may make his own folder.
+TEST(Setup, ASuiteLaidOutAsTheReadmeSaysIsNotWarnedAbout)
+{
+    REQUIRE_OTHER_USER("a user of the suite who is not its administrator");
+    QTemporaryDir dir;
+    OpenToAll(dir.path());
+    const QString root = dir.path() + "/suite", benutzer = root + "/BENUTZER";
+    // mkdir DIR DIR/BENUTZER; chgrp stratega DIR DIR/BENUTZER; chmod 3775 DIR DIR/BENUTZER
+    for (const QString& folder : {root, benutzer}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), OtherUser::Gid()), 0);
+        SetMode(folder, 03775);
+    }
+    SuiteOptions options;
+    options.root = root;
+    const OtherUser user;
+    const auto [error, report] = LayOutWithSettingsIn(options, dir.path() + "/config");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(FirstWords(report), (QStringList{"Leere Datenbank", "Archiv", "Vorgaben", "Projekt", "Projekt",
+                                               "Einstellung", "Rahmenprogramm (Ersatz)"}))
+        << report.join('\n').toStdString();
+    EXPECT_NO_THROW(CreateOwnFolder(benutzer + "/" + OtherUser::Name()));
 }
 
 // On a suite laid out before the set-up made the users' folder, the user who started
