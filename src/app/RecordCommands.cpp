@@ -253,12 +253,13 @@ void RecordCommands::EingabeSpeichern(Guard& g, const QString& title)
     g.step([&] { SetMousePointer(0); });
 }
 
-void RecordCommands::EingabeVerwerfen(Guard& g)
+void RecordCommands::EingabeVerwerfen(Guard& g, bool lesbar)
 {
     g.step([&] { SetMousePointer(11); });
     g.step([&] { Eingabestatus(false); });
     // A new record's window showed no selection: the panel shows the one that stays.
-    g.step([&] { main_.AKTIVANZEIGE(); });
+    if (lesbar)
+        g.step([&] { main_.AKTIVANZEIGE(); });
     g.step([&] { SetMousePointer(0); });
 }
 

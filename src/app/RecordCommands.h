@@ -24,8 +24,9 @@ public:
     // Button 8: saves the input window's record, in one transaction, and leaves the
     // input state; the box of a failure is titled with title.
     void EingabeSpeichern(Guard& g, const QString& title);
-    // Button 9: drops the input and leaves the input state.
-    void EingabeVerwerfen(Guard& g);
+    // Button 9: drops the input and leaves the input state; the selection that stays is
+    // shown where the working copy may be read (lesbar).
+    void EingabeVerwerfen(Guard& g, bool lesbar);
     // What goes with the input when the user lets it go.
     enum class Danach { Beenden, Schliessen };
     // Before the program ends (Beenden) or the input window closes (Schliessen) at the

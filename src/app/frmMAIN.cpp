@@ -568,8 +568,9 @@ void frmMAIN::stbMAIN_PanelClick(int index)
                 records_.EingabeSpeichern(g, PANEL.text());
             break;
         case 9:
-            if (WorkingCopyHere(PANEL.text()))
-                records_.EingabeVerwerfen(g);
+            // The input goes even where the working copy may not be used: its box shown,
+            // the window closes without reading anything there.
+            records_.EingabeVerwerfen(g, WorkingCopyHere(PANEL.text()));
             break;
         case 10:
             pages_.SeitenAnzeigen(g);

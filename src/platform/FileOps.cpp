@@ -127,16 +127,45 @@ void CreateFolder(const QString& path)
         RaiseFor(ec, VbErr::PathNotFound, path);
 }
 
+bool SetOwnMode(const QString& path, mode_t mode)
+{
+    if (Calls().chmod(NativePath(path).constData(), mode) == 0)
+        return true;
+    if (RefusedByFileSystem(errno))
+        return false;
+    RaiseFor(std::error_code(errno, std::generic_category()), VbErr::PathNotFound, path);
+}
+
+QString FileSystemOf(const QString& path)
+{
+    return QString::fromLatin1(QStorageInfo(path).fileSystemType());
+}
+
+bool IsFat(const QString& fileSystem)
+{
+    static const QRegularExpression fat(QStringLiteral("^(vfat|msdos|exfat|fuse(blk)?\\.\\w*fat\\w*)$"));
+    return fat.match(fileSystem).hasMatch();
+}
+
+QString UsersFolderOnFatText(const QString& fileSystem)
+{
+    return ProgramText("The folder lies on a file system without owners and permissions of its own (",
+                       "Der Ordner liegt auf einem Dateisystem ohne eigene Eigentümer und Rechte (")
+           + fileSystem
+           + ProgramText("): they come from how it is mounted. A users' folder there serves the one user the mount "
+                         "belongs to, mounted so that nobody else may write in it (for instance with "
+                         "uid=USER,umask=022).",
+                         "): sie kommen aus seiner Einbindung. Ein Benutzerordner dort dient dem einen Benutzer, dem "
+                         "die Einbindung gehört, eingebunden so, dass kein anderer darin schreiben darf (etwa mit "
+                         "uid=BENUTZER,umask=022).");
+}
+
 bool KeepEntriesToTheirOwners(const QString& folder)
 {
     struct stat st {};
     if (!Status(folder, st) || !(st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_mode & S_ISVTX))
         return true;
-    if (st.st_uid != ::geteuid())
-        return false;
-    if (::chmod(NativePath(folder).constData(), (st.st_mode & 07777) | S_ISVTX) != 0)
-        RaiseFor(std::error_code(errno, std::generic_category()), VbErr::PathNotFound, folder);
-    return true;
+    return st.st_uid == ::geteuid() && SetOwnMode(folder, (st.st_mode & 07777) | S_ISVTX);
 }
 
 void CreateSharedFolder(const QString& path, Sharing sharing)
@@ -155,8 +184,7 @@ void CreateSharedFolder(const QString& path, Sharing sharing)
     TryGroup(path, parent.st_gid);
     // The mode is set after the group: a change of group may clear the set-group-ID bit.
     // A file system that keeps no modes leaves the folder as it shows it.
-    if (Calls().chmod(NativePath(path).constData(), mode) != 0 && !RefusedByFileSystem(errno))
-        RaiseFor(std::error_code(errno, std::generic_category()), VbErr::PathNotFound, path);
+    (void)SetOwnMode(path, mode);
 }
 
 namespace {
@@ -306,9 +334,15 @@ HeldFolder CreateOwnFolder(const QString& path)
     }
     HeldFolder held(path, handle);
     const QString fault = OwnFolderFault(st);
-    if (!fault.isEmpty())
-        OwnFolderRefused(path, fault + WhoMayRemove(path, st));
-    return held;
+    if (fault.isEmpty())
+        return held;
+    // On FAT every folder shows the mount's owner and modes: one made anew would be
+    // refused as well.
+    const QString fileSystem = FileSystemOf(path);
+    OwnFolderRefused(path, fault
+                               + (S_ISDIR(st.st_mode) && IsFat(fileSystem)
+                                      ? QStringLiteral("\r\n") + UsersFolderOnFatText(fileSystem)
+                                      : WhoMayRemove(path, st)));
 }
 
 void ShareLikeFolder(const QString& file, FileSharing sharing)
@@ -320,8 +354,8 @@ void ShareLikeFolder(const QString& file, FileSharing sharing)
                           : (own.st_mode & S_IXUSR)         ? S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH
                                                             : S_IRGRP | S_IROTH;
     TryGroup(file, folder.st_gid);
-    if (::chmod(NativePath(file).constData(), (own.st_mode & 07777) | (folder.st_mode & shared)) != 0)
-        RaiseFor(std::error_code(errno, std::generic_category()), VbErr::PermissionDenied, file);
+    // A file system that keeps no modes shows the file with those its mount gives.
+    (void)SetOwnMode(file, (own.st_mode & 07777) | (folder.st_mode & shared));
 }
 
 namespace {
@@ -383,30 +417,48 @@ int CreateNewFile(const QString& path, mode_t mode)
 
 namespace {
 
+// Gives a new file of the user's own its group, where the user may give it, and then its
+// mode (a change of group may clear bits); a file system without modes keeps its own.
+// False, with the cause in errno, when the mode is refused otherwise.
+bool GiveModeAndGroup(int fd, mode_t mode, std::optional<gid_t> group)
+{
+    if (group)
+        (void)::fchown(fd, uid_t(-1), *group);
+    return Calls().fchmod(fd, mode) == 0 || RefusedByFileSystem(errno);
+}
+
+// A new file made at path itself, with the mode and group given at once: on a file system
+// that refuses a second name, where the file cannot take its name already bearing them.
+int MakeInPlace(const QString& path, mode_t mode, std::optional<gid_t> group)
+{
+    const int fd = CreateNewFile(path, mode);
+    if (fd < 0 || GiveModeAndGroup(fd, mode, group))
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 // A new file that takes path in one step, bearing mode and group from then on: it is
 // made under a name of its own beside path and linked to path, which never replaces
 // what has the name meanwhile (EEXIST then). A file system that refuses the mode or the
-// link has no modes to guard: the file is made at path itself. -1 with the cause in
-// errno.
+// link gets the file at path itself. -1 with the cause in errno.
 int MakeWithMode(const QString& path, mode_t mode, std::optional<gid_t> group)
 {
     const QString partial = PartialOf(path);
     const int fd = CreateNewFile(partial, 0600);
     if (fd < 0)
         return -1;
-    if (group)
-        (void)::fchown(fd, uid_t(-1), *group);   // where the user may give it
-    // The mode after the group: a change of group may clear bits.
-    int linked = Calls().fchmod(fd, mode);
-    if (linked == 0)
-        linked = Calls().link(NativePath(partial).constData(), NativePath(path).constData());
+    const bool given = GiveModeAndGroup(fd, mode, group);
+    const int linked = given ? Calls().link(NativePath(partial).constData(), NativePath(path).constData()) : -1;
     const int error = errno;
     ::unlink(NativePath(partial).constData());
     if (linked == 0)
         return fd;
     ::close(fd);
     if (RefusedByFileSystem(error))
-        return CreateNewFile(path, mode);
+        return MakeInPlace(path, mode, group);
     errno = error;
     return -1;
 }

@@ -38,9 +38,22 @@ enum class Sharing { Reading, AllEntries, EachOwnEntries };
 // rename only his own entries (the sticky bit), so that nobody takes another's folder
 // away or puts his own in its place; another user's folder, or one nobody else may
 // write, stays as it is. False when others may still rename entries of another there
-// (another user's folder without the bit). Error 70 naming the folder when its mode
-// cannot be set.
+// (another user's folder without the bit, or one on a file system without modes). Error
+// 70 naming the folder when its mode cannot be set otherwise.
 bool KeepEntriesToTheirOwners(const QString& folder);
+// Gives a file or folder of the user's own a mode (permissions, set-ID and sticky bits)
+// through ModeAndLinkCalls. False when its file system keeps no modes and refuses it
+// (FAT), which leaves it as the file system shows it; error 70 or 75 naming it when it is
+// refused otherwise.
+bool SetOwnMode(const QString& path, mode_t mode);
+// The type of the file system that holds path, as the system names it ("ext4", "vfat",
+// "fuse.fusefat"); empty when unknown.
+QString FileSystemOf(const QString& path);
+// Whether a file system of that type keeps no owners or modes of its own, but shows
+// every file with those its mount gives (FAT).
+bool IsFat(const QString& fileSystem);
+// What works for a users' folder on such a file system, in a sentence naming it.
+QString UsersFolderOnFatText(const QString& fileSystem);
 // Creates a folder for all users of the suite (errors as CreateFolder): it gets what
 // its parent grants group and others (reading, writing, passing, the set-group-ID bit;
 // in Sharing::Reading no writing) and the parent's group where the user may give it. A
@@ -93,7 +106,8 @@ bool IsInHeldFolder(const QString& path);
 // it. One that exists is taken only as such a folder: no link, the user's own, and
 // written by nobody else; anything else may hold what another user put there and is
 // refused with error 70, naming the folder, what is wrong and, when the user may not
-// remove it himself, who may; nothing in it changed.
+// remove it himself, who may (on FAT, where removing it would not help, what works
+// there); nothing in it changed.
 HeldFolder CreateOwnFolder(const QString& path);
 // Writes a whole file in a folder of the user's own without following a link at its
 // name: the content goes into a new file beside it (never one that exists, nor a link's
@@ -108,7 +122,8 @@ std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 maxBytes);
 // may, run it (a file of the program folder).
 enum class FileSharing { ReadWrite, ReadRun };
 // Gives a file those permissions its folder grants group and others, and the folder's
-// group where the user may give it.
+// group where the user may give it; on a file system that keeps no modes it keeps those
+// its mount gives.
 void ShareLikeFolder(const QString& file, FileSharing sharing);
 // Whether the effective user may write an existing file or folder, read it, or run it.
 bool MayWrite(const QString& path);

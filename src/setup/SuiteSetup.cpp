@@ -56,12 +56,36 @@ QString UsersFolderRisk(const QString& benutzer, const QString& suite)
                + LoginOf(root.st_uid) + QLatin1Char(')')
                + (open ? ProgramText(" and give it the sticky bit (chmod +t).", " und ihm das Sticky-Bit geben (chmod +t).")
                        : QStringLiteral("."));
-    if (open)
-        return ProgramText("Other users may rename every user's folder in the users' folder: ",
-                           "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: ")
-               + benutzer + ProgramText(". Its owner ", ". Sein Eigentümer ") + owner
-               + ProgramText(" should give it the sticky bit (chmod +t).", " sollte ihm das Sticky-Bit geben (chmod +t).");
-    return QString();
+    if (!open)
+        return QString();
+    const QString head = ProgramText("Other users may rename every user's folder in the users' folder: ",
+                                     "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: ")
+                         + benutzer + QLatin1Char('.');
+    // There the bit cannot be given: only another mount helps.
+    const QString fileSystem = FileSystemOf(benutzer);
+    if (IsFat(fileSystem))
+        return head + QLatin1Char(' ') + UsersFolderOnFatText(fileSystem);
+    return head + ProgramText(" Its owner ", " Sein Eigentümer ") + owner
+           + ProgramText(" should give it the sticky bit (chmod +t).", " sollte ihm das Sticky-Bit geben (chmod +t).");
+}
+
+// That others may rename the entries of the suite folder, and what its owner should do:
+// on FAT, which has no sticky bit, only another mount helps.
+QString SuiteFolderRisk(const QString& suite)
+{
+    const QString fileSystem = FileSystemOf(suite);
+    return (IsFat(fileSystem)
+                ? ProgramText("Other users may rename the entries of the suite folder; its file system (",
+                              "Andere Benutzer dürfen die Einträge des Suite-Ordners umbenennen; sein Dateisystem (")
+                      + fileSystem
+                      + ProgramText(") has no sticky bit, only a mount that lets nobody else write prevents it: ",
+                                    ") kennt kein Sticky-Bit, das verhindert nur eine Einbindung, in der kein anderer "
+                                    "schreiben darf: ")
+                : ProgramText("Other users may rename the entries of the suite folder; its owner should give it the "
+                              "sticky bit (chmod +t): ",
+                              "Andere Benutzer dürfen die Einträge des Suite-Ordners umbenennen; sein Eigentümer sollte "
+                              "ihm das Sticky-Bit geben (chmod +t): "))
+           + suite;
 }
 
 struct Point {
@@ -139,6 +163,18 @@ void putInPlace(const QString& partial, const QString& target)
     }
 }
 
+// Gives the owner of a file the right to run it (mode), naming the file as shown. A file
+// system that keeps no modes (FAT) shows the file with those its mount gives: whether
+// the user may run the program there is told by the check at the end.
+void makeRunnable(const QString& file, const QString& shown, mode_t mode)
+{
+    try {
+        (void)SetOwnMode(file, mode);
+    } catch (const VbError& e) {
+        throw VbError(e.number(), ProgramText("Cannot make the file executable: ", "Datei kann nicht ausführbar gemacht werden: ") + shown);
+    }
+}
+
 // Copies a file of the program folder into place: whoever may read the folder may read
 // it, and run it when it is a program (run).
 void copyIntoProgramFolder(const QString& source, const QString& target, bool run)
@@ -146,10 +182,11 @@ void copyIntoProgramFolder(const QString& source, const QString& target, bool ru
     const QString partial = target + QStringLiteral(".new");
     QFile::remove(partial);
     try {
-        if (!QFile::copy(source, partial))
+        struct stat copied {};
+        if (!QFile::copy(source, partial) || ::stat(NativePath(partial).constData(), &copied) != 0)
             throw VbError(VbErr::PermissionDenied, ProgramText("Cannot copy: ", "Kopieren nicht möglich: ") + source + QStringLiteral(" -> ") + target);
-        if (run && !QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::ExeOwner))
-            throw VbError(VbErr::PermissionDenied, ProgramText("Cannot make the file executable: ", "Datei kann nicht ausführbar gemacht werden: ") + target);
+        if (run)
+            makeRunnable(partial, target, (copied.st_mode & 07777) | S_IXUSR);
         ShareLikeFolder(partial, FileSharing::ReadRun);
     } catch (...) {
         QFile::remove(partial);
@@ -195,12 +232,18 @@ bool mayReplace(const QString& path)
     return MayWrite(QFileInfo(path).absolutePath()) && (!QFileInfo::exists(path) || MayWrite(path));
 }
 
-void writeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions)
+// Writes a program that everybody may run (a script).
+void writeProgram(const QString& path, const QByteArray& content)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
-        || !file.setPermissions(permissions))
+    // Made runnable: where the mode change below is refused, it keeps what it was made with.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)
+        || file.write(content) != content.size())
         throw VbError(VbErr::PermissionDenied, ProgramText("Cannot write the file: ", "Datei kann nicht geschrieben werden: ") + path);
+    file.close();
+    makeRunnable(path, path, 0755);
 }
 
 // The frame program's stand-in: it only notes that it was started.
@@ -288,11 +331,7 @@ QStringList LayOutSuite(const SuiteOptions& options)
     // where each keeps his own; the project folders stay open to all, since every user
     // replaces the project database there.
     if (!KeepEntriesToTheirOwners(root.absolutePath()))
-        done << ProgramText("Other users may rename the entries of the suite folder; its owner should give it the "
-                            "sticky bit (chmod +t): ",
-                            "Andere Benutzer dürfen die Einträge des Suite-Ordners umbenennen; sein Eigentümer sollte "
-                            "ihm das Sticky-Bit geben (chmod +t): ")
-                    + root.absolutePath();
+        done << SuiteFolderRisk(root.absolutePath());
     const QString benutzer = root.filePath(QStringLiteral("BENUTZER"));
     CreateSharedFolder(benutzer, Sharing::EachOwnEntries);
     const QString risk = UsersFolderRisk(benutzer, root.absolutePath());
@@ -376,11 +415,8 @@ QStringList LayOutSuite(const SuiteOptions& options)
     }
     done << ProgramText("Setting: ", "Einstellung: ") + ini;
     const QString frame = root.filePath(QStringLiteral("KALMARO"));
-    writeOrKeep(frame, ProgramText("Frame program (stand-in): ", "Rahmenprogramm (Ersatz): ") + frame, [&] {
-        writeFile(frame, FrameStub,
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    });
+    writeOrKeep(frame, ProgramText("Frame program (stand-in): ", "Rahmenprogramm (Ersatz): ") + frame,
+                [&] { writeProgram(frame, FrameStub); });
     return done;
 }
 

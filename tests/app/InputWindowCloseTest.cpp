@@ -226,3 +226,40 @@ TEST_F(InputWindowQuestion, IsTitledInTheProgramsLanguage)
         EXPECT_EQ(Boxes()[0].title, english ? QStringLiteral("Input") : QStringLiteral("Eingabe"));
     }
 }
+
+// With the user's folder moved aside, "Abbrechen" and a close through the frame ("Ja" at
+// its question) each show the folder's box, and the window goes all the same: nothing of
+// the working copy is read, and the panel keeps what it showed.
+TEST_F(RecordCommandsTest, TheInputWindowIsLeftWithTheUsersFolderMovedAside)
+{
+    const QString held = userFolder() + QStringLiteral(".alt");
+    const QString folderBox = QStringLiteral("VB-Error: 70\nZugriff verweigert: ") + userFolder()
+                              + QStringLiteral("\r\nDer Ordner ist nicht mehr der beim Start geprüfte: er wurde "
+                                               "verschoben oder ersetzt. Der geprüfte Ordner liegt jetzt unter ")
+                              + held + QLatin1Char('.');
+    const struct {
+        const char* name;
+        std::vector<MsgResult> answers;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Abbrechen", {MsgResult::OK}, [&] { QTest::mouseClick(&Panel(9), Qt::LeftButton); }},
+        {"Ctrl+F4", {MsgResult::Yes, MsgResult::OK},
+         [&] { QTest::keyClick(Input().txtKEN, Qt::Key_F4, Qt::ControlModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        main->mnuNEU_Click();
+        TypeBox(Input().txtKEN, QStringLiteral("Wand3"));
+        ASSERT_TRUE(QDir().rename(userFolder(), held));
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {way.answers.begin(), way.answers.end()};
+        way.leave();
+        Settle();
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back().text, folderBox);
+        EXPECT_EQ(Boxes().size(), way.answers.size());
+        EXPECT_TRUE(InRestState());
+        EXPECT_EQ(Panel(6).text(), QStringLiteral("-"));
+        ASSERT_TRUE(QDir().rename(held, userFolder()));
+    }
+}

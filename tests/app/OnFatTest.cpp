@@ -1,72 +1,6 @@
 // A suite on FAT, a file system without Unix modes or hard links.
 #include "SharedProjectFixture.h"
-
-namespace {
-
-// A FAT file system in an image of its own, mounted through FUSE over an empty folder
-// for as long as it lives; where the machine does not allow it, why not.
-class FatMount {
-public:
-    explicit FatMount(const QString& folder) : folder_(folder)
-    {
-        const QString mkfs = Tool(QStringLiteral("mkfs.vfat")), fusefat = Tool(QStringLiteral("fusefat"));
-        if (::geteuid() != 0)
-            whyNot_ = QStringLiteral("a FUSE mount needs root here");
-        else if (mkfs.isEmpty() || fusefat.isEmpty())
-            whyNot_ = QStringLiteral("mkfs.vfat (dosfstools) or fusefat is not installed");
-        else if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
-            whyNot_ = QStringLiteral("the machine has no /dev/fuse");
-        if (!whyNot_.isEmpty())
-            return;
-        const QString image = images_.filePath(QStringLiteral("fat.img"));
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(32 << 20))
-            whyNot_ = QStringLiteral("no room for the image");
-        file.close();
-        if (whyNot_.isEmpty() && !Run(mkfs, {QStringLiteral("-n"), QStringLiteral("TREMOL"), image}))
-            whyNot_ = QStringLiteral("mkfs.vfat failed");
-        if (whyNot_.isEmpty() && !Run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, folder}))
-            whyNot_ = QStringLiteral("fusefat could not mount the image (no FUSE here?)");
-        mounted_ = whyNot_.isEmpty();
-    }
-    ~FatMount()
-    {
-        if (mounted_ && !Run(QStringLiteral("umount"), {folder_}))
-            Run(QStringLiteral("umount"), {QStringLiteral("-l"), folder_});
-    }
-    FatMount(const FatMount&) = delete;
-    FatMount& operator=(const FatMount&) = delete;
-    const QString& whyNot() const { return whyNot_; }
-
-private:
-    static QString Tool(const QString& name)
-    {
-        const QString found = QStandardPaths::findExecutable(name);
-        return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                               : found;
-    }
-    // Within a deadline: fusefat goes on as a daemon once the file system is mounted.
-    static bool Run(const QString& program, const QStringList& arguments)
-    {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-
-    QString folder_;
-    QTemporaryDir images_;
-    QString whyNot_;
-    bool mounted_ = false;
-};
-
-} // namespace
+#include "support/FatMount.h"
 
 // A suite whose users' folder and project folder lie on FAT (a USB stick, a share mounted
 // without Unix modes or hard links): the start makes the users' folder, the user's own
@@ -116,5 +50,46 @@ TEST_F(OnFat, StartsAndSavesUnderItsLockOnARealFat)
             GTEST_SKIP() << "no FAT to mount: " << (users.whyNot() + projects.whyNot()).toStdString();
         Write(projectDb(), db);
         StartSaveAndEnd("auf FAT");
+    }
+}
+
+// A users' folder on FAT shows every folder in it as the mount's, with the mount's modes:
+// mounted for a user and open to his group, nobody can start (the mount's user finds
+// others may write his folder, everybody else finds it another's), and the box says what
+// works there; mounted so that only its user may write, he starts.
+TEST_F(OnFat, AUsersFolderServesTheOneUserTheMountBelongsTo)
+{
+    REQUIRE_OTHER_USER("the user a FAT mount belongs to");
+    const QString owner = QStringLiteral("uid=%1,gid=%2").arg(OtherUser::Uid()).arg(OtherUser::Gid());
+    const QString onFat = QStringLiteral(
+        "\r\nDer Ordner liegt auf einem Dateisystem ohne eigene Eigentümer und Rechte (fuse.fusefat): sie kommen aus "
+        "seiner Einbindung. Ein Benutzerordner dort dient dem einen Benutzer, dem die Einbindung gehört, eingebunden "
+        "so, dass kein anderer darin schreiben darf (etwa mit uid=BENUTZER,umask=022).");
+    const auto refused = [&](const QString& user, const QString& fault) {
+        return QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\nZugriff "
+                              "verweigert: ")
+               + benutzer() + QLatin1Char('/') + user + QStringLiteral("\r\n") + fault + onFat;
+    };
+    ASSERT_TRUE(QDir(benutzer()).removeRecursively() && QDir().mkdir(benutzer()));
+    {
+        const FatMount users(benutzer(), {QStringLiteral("allow_other"), owner, QStringLiteral("umask=002")});
+        if (!users.whyNot().isEmpty())
+            GTEST_SKIP() << "no FAT to mount: " << users.whyNot().toStdString();
+        dialogs->msgAnswers = {MsgResult::OK};
+        EXPECT_EQ(Start(), frmMAIN::StartResult::Ended);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, refused(UserName().toUpper(), QStringLiteral("Der Ordner gehört dem Benutzer ")
+                                                                     + OtherUser::Name() + QStringLiteral(", nicht Ihnen.")));
+        EXPECT_EQ(RefusedStartOfB().text,
+                  refused(OtherUser::Name(), QStringLiteral("Andere Benutzer dürfen in dem Ordner schreiben.")));
+    }
+    {
+        const FatMount users(benutzer(), {QStringLiteral("allow_other"), owner, QStringLiteral("umask=022")});
+        ASSERT_EQ(users.whyNot(), QString());
+        EXPECT_EQ(StartB(), frmMAIN::StartResult::Running);
+        const OtherUser b;
+        mainB->mnuBEENDEN_Click();
+        EXPECT_TRUE(mainB->unloaded());
+        mainB.reset();
     }
 }

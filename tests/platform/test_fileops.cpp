@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -378,6 +379,40 @@ TEST(NewFiles, OnAFileSystemWithoutModesOrLinksALockFileIsMadeAtItsName)
         EXPECT_TRUE(saves.TryLock());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                   (QStringList{"BENUTZER", "planted", "TREMOL.lock", "TREMOL.mdb.lock"}));
+    }
+}
+
+// On a file system that refuses hard links but keeps modes, a saves' lock file made at its
+// name gets the mode and group the linked one gets, whatever the file-creation mask: the
+// folder's writers may lock it.
+TEST(NewFiles, ALockFileMadeWithoutALinkGetsTheModeAndGroupOfALinkedOne)
+{
+    // The folder's group is one the process is not in by default where the tests run as
+    // root (who may give any group); elsewhere the user's own.
+    const gid_t group = ::geteuid() == 0 && !OtherUser::Impossible() ? OtherUser::Gid() : ::getegid();
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "hard links kept" : "hard links refused");
+        QTemporaryDir dir;
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), uid_t(-1), group), 0);
+        SetMode(dir.path(), 0770);
+        ModeAndLinkCalls calls;
+        if (!links)
+            calls.link = [](const char*, const char*) {
+                errno = EPERM;
+                return -1;
+            };
+        SetModeAndLinkCalls(calls);
+        const mode_t mask = ::umask(0077);
+        const QString target = dir.filePath("TREMOL.mdb"), lock = ReplacementLock::LockFile(target);
+        bool locked = false;
+        EXPECT_NO_THROW(locked = ReplacementLock(target).TryLock());
+        ::umask(mask);
+        SetModeAndLinkCalls({});
+        EXPECT_TRUE(locked);
+        EXPECT_EQ(ModeOf(lock) & 07777, 0660u);
+        EXPECT_EQ(QFileInfo(lock).groupId(), group);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"TREMOL.mdb.lock"});
     }
 }
 

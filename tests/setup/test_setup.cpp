@@ -2,10 +2,13 @@
 // settings file and the frame program's stand-in.
 #include "platform/Ado.h"
 #include "platform/DatabaseFiles.h"
+#include "platform/FileOps.h"
 #include "platform/System.h"
 #include "platform/VbError.h"
 #include "setup/SchemaText.h"
 #include "setup/SuiteSetup.h"
+#include "support/AsOnFat.h"
+#include "support/FatMount.h"
 #include "support/OtherUser.h"
 #include "support/TestHelpers.h"
 #include "support/TestSuite.h"
@@ -88,6 +91,27 @@ std::pair<int32_t, QStringList> LayOutWithSettingsIn(const SuiteOptions& options
     return {error, report};
 }
 
+// The first words of each line of a report: what was done, kept or warned about.
+QStringList FirstWords(const QStringList& report)
+{
+    QStringList words;
+    for (const QString& line : report)
+        words << line.section(QLatin1Char(':'), 0, 0);
+    return words;
+}
+
+// A program in a file of its own, as small as a program may be, with the given mode.
+QString SmallProgram(const QString& folder, QFileDevice::Permissions permissions)
+{
+    const QString path = folder + QStringLiteral("/TREMOL");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    EXPECT_TRUE(file.setPermissions(permissions));
+    return path;
+}
+
 } // namespace
 
 #define REQUIRE_TOOL()                                                                        \
@@ -144,12 +168,7 @@ TEST(Setup, SpeaksTheProgramsLanguage)
     TempSuite suite;
     SuiteOptions again;
     again.root = suite.root();
-    const auto firstWords = [&] {
-        QStringList words;
-        for (const QString& line : LayOutSuite(again))
-            words << line.section(QLatin1Char(':'), 0, 0);
-        return words;
-    };
+    const auto firstWords = [&] { return FirstWords(LayOutSuite(again)); };
     {
         const LocaleScope english(English());
         EXPECT_EQ(firstWords(), (QStringList{"Empty database", "Archive", "Presets kept", "Project kept", "Project kept",
@@ -438,6 +457,32 @@ TEST(Setup, NobodyRenamesAnotherUsersFolderInASuiteForAll)
     EXPECT_EQ(ModeOf(suite.root()) & 07777, 0777u);
 }
 
+// A suite laid out as the read-me says: the administrator makes the suite folder and the
+// users' folder, his own, for the users' group, and a user of that group runs the set-up.
+// It lays the suite out without a word of warning, and his start may make his own folder.
+TEST(Setup, ASuiteLaidOutAsTheReadmeSaysIsNotWarnedAbout)
+{
+    REQUIRE_OTHER_USER("a user of the suite who is not its administrator");
+    QTemporaryDir dir;
+    OpenToAll(dir.path());
+    const QString root = dir.path() + "/suite", benutzer = root + "/BENUTZER";
+    // mkdir DIR DIR/BENUTZER; chgrp stratega DIR DIR/BENUTZER; chmod 3775 DIR DIR/BENUTZER
+    for (const QString& folder : {root, benutzer}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), OtherUser::Gid()), 0);
+        SetMode(folder, 03775);
+    }
+    SuiteOptions options;
+    options.root = root;
+    const OtherUser user;
+    const auto [error, report] = LayOutWithSettingsIn(options, dir.path() + "/config");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(FirstWords(report), (QStringList{"Leere Datenbank", "Archiv", "Vorgaben", "Projekt", "Projekt",
+                                               "Einstellung", "Rahmenprogramm (Ersatz)"}))
+        << report.join('\n').toStdString();
+    EXPECT_NO_THROW(CreateOwnFolder(benutzer + "/" + OtherUser::Name()));
+}
+
 // On a suite laid out before the set-up made the users' folder, the user who started
 // first owns it and may rename every user's folder in it, and without the sticky bit so
 // may all who may write it: running the set-up again names the folder, who may and what
@@ -587,4 +632,68 @@ TEST(Setup, UnderAStrictMaskTheProgramFolderGetsWhatTheSuiteFolderGrants)
     EXPECT_EQ(setUp(true), std::make_pair(1, "tremol-setup: Sie können das Programm nicht starten: " + program
                                                           + "/TREMOL.mdb darf von Ihnen nicht gelesen werden. (70)"));
     ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::WriteOwner));   // to be removed
+}
+
+// On FAT (a USB stick, a share mounted without Unix modes) every file shows the owner and
+// modes its mount gives, and a mode change is refused: the set-up lays the whole suite out
+// there all the same, changing no mode, and a program the file system does not show as
+// runnable is named by the check at its end.
+TEST(Setup, OnFatTheSuiteIsLaidOutWithTheModesTheFileSystemShows)
+{
+    for (const FatDriver driver : {FatDriver::Kernel, FatDriver::Fuse}) {
+        SCOPED_TRACE(driver == FatDriver::Kernel ? "kernel's driver" : "FUSE");
+        QTemporaryDir dir;
+        SuiteOptions options;
+        options.root = dir.path() + "/suite";
+        options.exe = SmallProgram(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const AsOnFat fat(driver);
+        const auto [error, report] = LayOutWithSettingsIn(options, dir.path() + "/config");
+        EXPECT_EQ(error, 0) << report.join('\n').toStdString();
+        EXPECT_EQ(FirstWords(report), (QStringList{"Programm", "Leere Datenbank", "Archiv", "Vorgaben", "Projekt",
+                                                   "Projekt", "Einstellung", "Rahmenprogramm (Ersatz)"}));
+        EXPECT_EQ(ModeOf(options.root + "/TREMOL/TREMOL") & 07777, 0600u);
+        try {
+            CheckProgramStartable(options.root);
+            ADD_FAILURE() << "the program is taken as runnable";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.text(), "Sie können das Programm nicht starten: " + options.root
+                                    + "/TREMOL/TREMOL darf von Ihnen nicht ausgeführt werden.");
+        }
+    }
+}
+
+// On a real FAT, mounted through FUSE over the suite folder: the suite is laid out whole,
+// and the program may be started there. Mounted so that others may write, the suite folder
+// and the users' folder are named, with what works there: no sticky bit does.
+TEST(Setup, OnARealFatTheSuiteIsLaidOutReadyToStart)
+{
+    const QStringList laidOut{"Programm",        "Dokument", "Dokument", "Dokument", "Leere Datenbank",
+                              "Archiv",          "Vorgaben", "Projekt",  "Projekt",  "Einstellung",
+                              "Rahmenprogramm (Ersatz)"};
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "others may write" : "the mount's user alone");
+        QTemporaryDir dir;
+        const QString root = dir.path() + "/suite";
+        ASSERT_TRUE(QDir().mkdir(root));
+        const FatMount fat(root, open ? QStringList{"allow_other", "umask=000"} : QStringList());
+        if (!fat.whyNot().isEmpty())
+            GTEST_SKIP() << "no FAT to mount: " << fat.whyNot().toStdString();
+        SuiteOptions options;
+        options.root = root;
+        options.exe = SmallProgram(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        options.documentsFrom = BuildProgramFolder();
+        const auto [error, report] = LayOutWithSettingsIn(options, dir.path() + "/config");
+        EXPECT_EQ(error, 0) << report.join('\n').toStdString();
+        const QStringList named{
+            "Andere Benutzer dürfen die Einträge des Suite-Ordners umbenennen; sein Dateisystem (fuse.fusefat) kennt "
+            "kein Sticky-Bit, das verhindert nur eine Einbindung, in der kein anderer schreiben darf: " + root,
+            "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: " + root + "/BENUTZER. Der "
+            "Ordner liegt auf einem Dateisystem ohne eigene Eigentümer und Rechte (fuse.fusefat): sie kommen aus "
+            "seiner Einbindung. Ein Benutzerordner dort dient dem einen Benutzer, dem die Einbindung gehört, "
+            "eingebunden so, dass kein anderer darin schreiben darf (etwa mit uid=BENUTZER,umask=022)."};
+        EXPECT_EQ(report.mid(0, report.size() - laidOut.size()), open ? named : QStringList());
+        EXPECT_EQ(FirstWords(report.mid(report.size() - laidOut.size())), laidOut);
+        EXPECT_NO_THROW(CheckProgramStartable(root));
+        EXPECT_TRUE(QFileInfo(root + "/KALMARO").isExecutable());
+    }
 }
