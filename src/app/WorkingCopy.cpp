@@ -431,20 +431,28 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         std::optional<ReplacementLock> lock;
         CopyOptions options{DatensatzTabellen()};
         options.targetWait = &saves.DatabaseWait();
+        BeforeReplace steps;
+        steps.turn = [&](const QString& partial) {
+            written = StateOfFile(partial);
+            if (!saves.Take(lock, target))
+                throw GivenUpMeanwhile{};
+            // The copy came from the held folder whatever happened while a box was
+            // open; but a folder that no longer shows at its path is said so, not saved.
+            CheckFolder();
+            // Checked once more under the lock: someone may have saved meanwhile.
+            if (!replaceable(SavedElsewhere(target)))
+                throw ChangedMeanwhile{};
+        };
+        steps.settled = [&](const QString&, bool othersWrote) {
+            // Another program wrote the project while the save waited for it: checked
+            // again (the file is not read while it is held), asked about as any change.
+            if (othersWrote)
+                throw ChangedMeanwhile{};
+            MarkPending(copy, target, written);
+        };
         bool givenUp = false;
         try {
-            CopyDatabase(copy, target, options, [&](const QString& partial) {
-                written = StateOfFile(partial);
-                if (!saves.Take(lock, target))
-                    throw GivenUpMeanwhile{};
-                // The copy came from the held folder whatever happened while a box was
-                // open; but a folder that no longer shows at its path is said so, not saved.
-                CheckFolder();
-                // Checked once more at the last moment: someone may have saved meanwhile.
-                if (!replaceable(SavedElsewhere(target)))
-                    throw ChangedMeanwhile{};
-                MarkPending(copy, target, written);
-            });
+            CopyDatabase(copy, target, options, steps);
         } catch (const ChangedMeanwhile&) {
             continue;
         } catch (const GivenUpMeanwhile&) {

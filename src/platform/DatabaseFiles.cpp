@@ -116,7 +116,8 @@ public:
     OldFileSettled(const QString& file, int timeoutSeconds, BusyWait* wait)
     {
         const QString journal = JournalOf(file);
-        if (!EntryExists(journal))
+        written_ = EntryExists(journal);
+        if (!written_)
             return;
         try {
             if (QFileInfo::exists(file)) {
@@ -152,8 +153,12 @@ public:
     OldFileSettled(const OldFileSettled&) = delete;
     OldFileSettled& operator=(const OldFileSettled&) = delete;
 
+    // Whether another program's write was settled: the file may have changed meanwhile.
+    bool written() const { return written_; }
+
 private:
     std::optional<Handle> old_;
+    bool written_ = false;
 };
 
 } // namespace
@@ -192,12 +197,14 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
                 to.fail(file);
         }
         CheckSound(partial, options.requiredTables, source, Check::Full);
-        // On the disk before the last step, which may hold up others (a save's lock), so
+        // On the disk before the last steps, which may hold up others (a save's lock), so
         // that the sync in place is left only its permissions to write.
         SyncFile(partial);
-        if (beforeReplace)
-            beforeReplace(partial);
+        if (beforeReplace.turn)
+            beforeReplace.turn(partial);
         const OldFileSettled old(file, options.timeoutSeconds, options.targetWait);
+        if (beforeReplace.settled)
+            beforeReplace.settled(partial, old.written());
         PutInPlace(partial, file);
     } catch (...) {
         RemoveWithJournal(partial);
