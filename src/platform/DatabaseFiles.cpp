@@ -173,6 +173,12 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     if (!info.isFile())
         throw VbError(VbErr::FileNotFound, VbErrorText(VbErr::FileNotFound) + QStringLiteral(": ")
                                                + (info.isSymLink() ? LinkedFile(source) : source));
+    // Refused as such, as a file the user may not write is: SQLite would only say that it
+    // cannot open it.
+    if (!MayRead(source))
+        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + source
+                                                   + QStringLiteral("\r\n")
+                                                   + ProgramText("You may not read the file.", "Sie dürfen die Datei nicht lesen."));
     if (info.size() == 0)
         NoDatabase(source);
     const QString file = FileToReplace(target);

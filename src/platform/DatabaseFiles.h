@@ -39,8 +39,8 @@ struct BeforeReplace {
 // no journal is left beside the new one (the target's file is settled); when that cannot
 // be done (the wait given up), the target stays as it was. A target that is a symbolic
 // link stays one: the file it names is replaced; one the user may not write is refused
-// (error 70), and a source or target that is no regular file (error 75), before anything
-// is copied.
+// (error 70), as is a source he may not read, and a source or target that is no regular
+// file (error 75), before anything is copied.
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
                   const BeforeReplace& beforeReplace = {});
 
