@@ -161,6 +161,27 @@ private:
     bool written_ = false;
 };
 
+// The check of a new copy. One that reads back damaged while the file it was copied from
+// is sound was damaged on its way: the file system of the target's folder is named, not
+// the source. Otherwise the source's fault is told, naming it.
+void CheckCopy(const QString& partial, const QString& source, const QString& file, const QStringList& requiredTables)
+{
+    try {
+        CheckSound(partial, requiredTables, source, Check::Full);
+    } catch (const VbError&) {
+        CheckSound(source, requiredTables, source, Check::Full);
+        throw VbError(VbErr::DbGeneral,
+                      file + QStringLiteral(": ")
+                          + ProgramText("The new copy of the file reads back damaged: the file system of its folder "
+                                        "returned it otherwise than it was written. The file ",
+                                        "Die neue Kopie der Datei ist beim Zurücklesen beschädigt: das Dateisystem "
+                                        "ihres Ordners hat sie anders zurückgegeben, als sie geschrieben wurde. Die "
+                                        "Datei ")
+                          + source
+                          + ProgramText(", which it was copied from, is sound.", ", aus der sie kopiert wurde, ist unversehrt."));
+    }
+}
+
 } // namespace
 
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options,
@@ -202,10 +223,11 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
             if (sqlite3_backup_finish(backup) != SQLITE_OK)
                 to.fail(file);
         }
-        CheckSound(partial, options.requiredTables, source, Check::Full);
         // On the disk before the last steps, which may hold up others (a save's lock), so
-        // that the sync in place is left only its permissions to write.
+        // that the sync in place is left only its permissions to write; checked as the
+        // file system gives it back then.
         SyncFile(partial);
+        CheckCopy(partial, source, file, options.requiredTables);
         if (beforeReplace.turn)
             beforeReplace.turn(partial);
         const OldFileSettled old(file, options.timeoutSeconds, options.targetWait);

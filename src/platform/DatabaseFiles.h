@@ -32,8 +32,10 @@ struct BeforeReplace {
 // Copies a database file through SQLite's backup API, safe while the source is open
 // elsewhere; a hot journal left on the source by an interrupted write is rolled back
 // first, as any reader would. The copy is written under a temporary name in the
-// target's folder, checked (SQLite's integrity check, and the required tables), synced,
+// target's folder, synced, checked (SQLite's integrity check, and the required tables),
 // and only then renamed over the target, so a failed copy leaves the target as it was.
+// A copy that reads back damaged from a sound source is told as damaged by the file
+// system of the target's folder, naming the target.
 // A journal beside the target is its old file's: a hot one is rolled back into that
 // file before the rename, a write of another program under way there is waited for, and
 // no journal is left beside the new one (the target's file is settled); when that cannot
