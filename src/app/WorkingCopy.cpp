@@ -431,20 +431,39 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         std::optional<ReplacementLock> lock;
         CopyOptions options{DatensatzTabellen()};
         options.targetWait = &saves.DatabaseWait();
+        bool madeAnew = false;
+        BeforeReplace steps;
+        steps.turn = [&](const QString& partial) {
+            written = StateOfFile(partial);
+            if (!saves.Take(lock, target))
+                throw GivenUpMeanwhile{};
+            // The copy came from the held folder whatever happened while a box was
+            // open; but a folder that no longer shows at its path is said so, not saved.
+            CheckFolder();
+            // Checked once more under the lock: someone may have saved meanwhile.
+            if (!replaceable(SavedElsewhere(target)))
+                throw ChangedMeanwhile{};
+        };
+        steps.settled = [&](const QString& partial, bool othersWrote) {
+            // Another program wrote the project while the save waited for it: checked
+            // again (the file is not read while it is held), asked about as any change.
+            if (othersWrote)
+                throw ChangedMeanwhile{};
+            // A project file made where none was (removed, or a link to itself) gets the
+            // permissions of any new file of the user's there, not the copy's (his alone),
+            // so that the group goes on using it; the user is told.
+            madeAnew = !QFileInfo::exists(target);
+            if (madeAnew && !GiveNewFileMode(partial)) {
+                const int error = errno;
+                throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ")
+                                                           + LinkedFile(target) + QStringLiteral("\r\n")
+                                                           + WriteFailureText(error));
+            }
+            MarkPending(copy, target, written);
+        };
         bool givenUp = false;
         try {
-            CopyDatabase(copy, target, options, [&](const QString& partial) {
-                written = StateOfFile(partial);
-                if (!saves.Take(lock, target))
-                    throw GivenUpMeanwhile{};
-                // The copy came from the held folder whatever happened while a box was
-                // open; but a folder that no longer shows at its path is said so, not saved.
-                CheckFolder();
-                // Checked once more at the last moment: someone may have saved meanwhile.
-                if (!replaceable(SavedElsewhere(target)))
-                    throw ChangedMeanwhile{};
-                MarkPending(copy, target, written);
-            });
+            CopyDatabase(copy, target, options, steps);
         } catch (const ChangedMeanwhile&) {
             continue;
         } catch (const GivenUpMeanwhile&) {
@@ -465,6 +484,11 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
             written = MovedTo(*written, target);
         base_ = written;
         savedThisRun_ = true;
+        if (madeAnew)
+            ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
+                                  + T(" was missing; it has been made anew from your working copy.",
+                                      " fehlte; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
+                              MsgButtons::OK, MsgIcon::Exclamation, title);
         return true;
     }
 }

@@ -407,14 +407,15 @@ frmEXPIMP::Versuch frmEXPIMP::Schreiben(const std::shared_ptr<Connection>& quell
         // into that one, not into the file it replaced, which nobody opens again.
         if (sperre && ziel->fileReplaced())
             ziel->Reopen();
+        // Another program writing the target is waited for before the designation is
+        // looked for there: a record of it that program wrote meanwhile is seen.
+        Transaction datensatz(ziel, Transaction::Start::Writing);
         Recordset rs;
         rs.Open(QStringLiteral("SELECT * FROM [E1] WHERE [KEN]=?"), {Variant(ken)}, ziel);
         versuch.vorhanden = !rs.Eof();
         rs.Close();
         if (versuch.vorhanden)
             return versuch;
-        // Another program writing the target is waited for before the record is read there.
-        Transaction datensatz(ziel, Transaction::Start::Writing);
         const int32_t neueId = NeueDatensatzID(ziel);
         for (const QString& table : DatensatzTabellen()) {
             if (ohne.contains(table))

@@ -116,7 +116,8 @@ public:
     OldFileSettled(const QString& file, int timeoutSeconds, BusyWait* wait)
     {
         const QString journal = JournalOf(file);
-        if (!EntryExists(journal))
+        written_ = EntryExists(journal);
+        if (!written_)
             return;
         try {
             if (QFileInfo::exists(file)) {
@@ -152,9 +153,34 @@ public:
     OldFileSettled(const OldFileSettled&) = delete;
     OldFileSettled& operator=(const OldFileSettled&) = delete;
 
+    // Whether another program's write was settled: the file may have changed meanwhile.
+    bool written() const { return written_; }
+
 private:
     std::optional<Handle> old_;
+    bool written_ = false;
 };
+
+// The check of a new copy. One that reads back damaged while the file it was copied from
+// is sound was damaged on its way: the file system of the target's folder is named, not
+// the source. Otherwise the source's fault is told, naming it.
+void CheckCopy(const QString& partial, const QString& source, const QString& file, const QStringList& requiredTables)
+{
+    try {
+        CheckSound(partial, requiredTables, source, Check::Full);
+    } catch (const VbError&) {
+        CheckSound(source, requiredTables, source, Check::Full);
+        throw VbError(VbErr::DbGeneral,
+                      file + QStringLiteral(": ")
+                          + ProgramText("The new copy of the file reads back damaged: the file system of its folder "
+                                        "returned it otherwise than it was written. The file ",
+                                        "Die neue Kopie der Datei ist beim Zurücklesen beschädigt: das Dateisystem "
+                                        "ihres Ordners hat sie anders zurückgegeben, als sie geschrieben wurde. Die "
+                                        "Datei ")
+                          + source
+                          + ProgramText(", which it was copied from, is sound.", ", aus der sie kopiert wurde, ist unversehrt."));
+    }
+}
 
 } // namespace
 
@@ -168,6 +194,12 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     if (!info.isFile())
         throw VbError(VbErr::FileNotFound, VbErrorText(VbErr::FileNotFound) + QStringLiteral(": ")
                                                + (info.isSymLink() ? LinkedFile(source) : source));
+    // Refused as such, as a file the user may not write is: SQLite would only say that it
+    // cannot open it.
+    if (!MayRead(source))
+        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + source
+                                                   + QStringLiteral("\r\n")
+                                                   + ProgramText("You may not read the file.", "Sie dürfen die Datei nicht lesen."));
     if (info.size() == 0)
         NoDatabase(source);
     const QString file = FileToReplace(target);
@@ -191,13 +223,16 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
             if (sqlite3_backup_finish(backup) != SQLITE_OK)
                 to.fail(file);
         }
-        CheckSound(partial, options.requiredTables, source, Check::Full);
-        // On the disk before the last step, which may hold up others (a save's lock), so
-        // that the sync in place is left only its permissions to write.
+        // On the disk before the last steps, which may hold up others (a save's lock), so
+        // that the sync in place is left only its permissions to write; checked as the
+        // file system gives it back then.
         SyncFile(partial);
-        if (beforeReplace)
-            beforeReplace(partial);
+        CheckCopy(partial, source, file, options.requiredTables);
+        if (beforeReplace.turn)
+            beforeReplace.turn(partial);
         const OldFileSettled old(file, options.timeoutSeconds, options.targetWait);
+        if (beforeReplace.settled)
+            beforeReplace.settled(partial, old.written());
         PutInPlace(partial, file);
     } catch (...) {
         RemoveWithJournal(partial);

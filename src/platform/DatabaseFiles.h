@@ -17,21 +17,32 @@ struct CopyOptions {
     BusyWait* sourceWait = nullptr;
     BusyWait* targetWait = nullptr;
 };
-// Called with the complete, checked copy, already on the disk, just before it replaces
-// the target; what it throws stops the copy with the target as it was.
-using BeforeReplace = std::function<void(const QString& partial)>;
+// The caller's last steps before the complete, checked copy, already on the disk,
+// replaces the target; what either throws stops the copy with the target as it was.
+struct BeforeReplace {
+    // Called with the copy first, before the target's file is held: what may wait for
+    // others (a lock of the caller's), so that none of them is kept waiting on that file.
+    std::function<void(const QString& partial)> turn;
+    // Called with the copy once the target's file is settled (see CopyDatabase), just
+    // before the rename: written tells that another program's write there (under way, or
+    // cut short) was settled first, so that the file may hold more than it did at the turn.
+    std::function<void(const QString& partial, bool written)> settled;
+};
 
 // Copies a database file through SQLite's backup API, safe while the source is open
 // elsewhere; a hot journal left on the source by an interrupted write is rolled back
 // first, as any reader would. The copy is written under a temporary name in the
-// target's folder, checked (SQLite's integrity check, and the required tables), synced,
+// target's folder, synced, checked (SQLite's integrity check, and the required tables),
 // and only then renamed over the target, so a failed copy leaves the target as it was.
+// A copy that reads back damaged from a sound source is told as damaged by the file
+// system of the target's folder, naming the target.
 // A journal beside the target is its old file's: a hot one is rolled back into that
-// file before the rename, and none is left beside the new one; when that cannot be
-// done (another program writing or reading that file meanwhile), the target stays as
-// it was. A target that is a symbolic link stays one: the file it names is replaced;
-// one the user may not write is refused (error 70), and a source or target that is no
-// regular file (error 75), before anything is copied.
+// file before the rename, a write of another program under way there is waited for, and
+// no journal is left beside the new one (the target's file is settled); when that cannot
+// be done (the wait given up), the target stays as it was. A target that is a symbolic
+// link stays one: the file it names is replaced; one the user may not write is refused
+// (error 70), as is a source he may not read, and a source or target that is no regular
+// file (error 75), before anything is copied.
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
                   const BeforeReplace& beforeReplace = {});
 

@@ -358,6 +358,15 @@ void ShareLikeFolder(const QString& file, FileSharing sharing)
     (void)SetOwnMode(file, (own.st_mode & 07777) | (folder.st_mode & shared));
 }
 
+bool GiveNewFileMode(const QString& file)
+{
+    // The mask is read by setting it: a strict one meanwhile, so that a file another thread
+    // might make in that moment is never open to more than it should be.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return Calls().chmod(NativePath(file).constData(), 0666 & ~mask) == 0 || RefusedByFileSystem(errno);
+}
+
 namespace {
 
 // The effective user's rights, as the program's own reads, writes and starts will meet

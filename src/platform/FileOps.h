@@ -125,6 +125,11 @@ enum class FileSharing { ReadWrite, ReadRun };
 // group where the user may give it; on a file system that keeps no modes it keeps those
 // its mount gives.
 void ShareLikeFolder(const QString& file, FileSharing sharing);
+// Gives a file the permissions a new file gets for the user: reading and writing for all,
+// as far as his file-creation mask leaves them. (Its group is the one the system gave it in
+// its folder: the folder's where that has the set-group-ID bit.) A file system that keeps
+// no modes leaves it as it shows it. False, with the cause in errno, when it cannot.
+bool GiveNewFileMode(const QString& file);
 // Whether the effective user may write an existing file or folder, read it, or run it.
 bool MayWrite(const QString& path);
 bool MayRead(const QString& path);

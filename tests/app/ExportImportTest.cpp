@@ -8,6 +8,7 @@
 #include "platform/FileOps.h"
 #include "platform/ReplacementLock.h"
 #include "support/OtherProcessLock.h"
+#include "support/OtherProgramWriting.h"
 #include "platform/Yield.h"
 #include "setup/SchemaText.h"
 #include <QAction>
@@ -756,6 +757,36 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTarge
         other.Free();
         EXPECT_TRUE(Designations(target()).isEmpty());
     }
+}
+
+// Another program (someone's sqlite3 shell) writing the target adds a record of a
+// designation being exported, and commits while the export waits for it: the export looks
+// for the designation after the wait, and refuses it as any the target has.
+TEST_F(ExportIntoASharedProject, ADesignationAnotherProgramCommittedDuringTheWaitIsRefused)
+{
+    auto d = Exporting();
+    OtherProgramWriting other(db(), QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (1,'Anker',0)"));
+    ASSERT_TRUE(other.Holding()) << other.Output();
+    const QString waitQuestion = WritingQuestion(
+        QStringLiteral("TE0001.00"),
+        QStringLiteral("das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
+    bool committed = false;
+    dialogs->onShow = [&](const ScriptedDialogService::Shown& shown) {
+        if (shown.box.text == waitQuestion)
+            committed = other.Commit();
+    };
+    dialogs->msgAnswers = {MsgResult::OK};   // the question about the other program closes itself
+
+    WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Commit(); }, 20000);
+    dialogs->onShow = nullptr;
+
+    EXPECT_TRUE(committed) << other.Output();
+    QStringList texts;
+    for (const MsgBoxRequest& box : Boxes())
+        texts << box.text;
+    EXPECT_EQ(texts, QStringList({waitQuestion, QStringLiteral("Datensatz Anker ist bereits vorhanden!")}));
+    EXPECT_EQ(Designations(target()), QStringList({QStringLiteral("Anker"), QStringLiteral("Spundwand")}));
+    ExpectExported(QStringLiteral("Spundwand"), 2);
 }
 
 // No box of an export waits for its answer with the lock held, so that a save of another

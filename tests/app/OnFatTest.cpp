@@ -93,3 +93,37 @@ TEST_F(OnFat, AUsersFolderServesTheOneUserTheMountBelongsTo)
         mainB.reset();
     }
 }
+
+// A driver that gives a new file back otherwise than it was written (as the FUSE one does
+// with files of a few MB): the full check refuses the new copy and the project is kept.
+// The box names the file that failed, the new copy in the project folder, and that folder's
+// file system, not the working copy it came from, which is sound.
+TEST_F(OnFat, ANewCopyThatReadsBackDamagedIsToldAsTheProjectFoldersFault)
+{
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Edit(*main, "Beispiel", "zurückgelesen");
+    const QByteArray before = BytesOf(projectDb());
+    const QString folder = QFileInfo(ParentFolder(projectDb())).canonicalFilePath();
+    // The new copy's first page, as the file system gives it back.
+    SetSyncHook([&](const QString& path) {
+        QFile partial(path);
+        if (ParentFolder(path) == folder && path.contains(QStringLiteral(".partial-")) && partial.open(QIODevice::ReadWrite)
+            && partial.seek(100))
+            partial.write(QByteArray(400, '\xff'));
+    });
+    dialogs->msgAnswers = {MsgResult::OK};
+    main->mnuSPEICHERN_Click();
+    SetSyncHook(nullptr);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("VB-Error: -2147467259\n") + folder
+                                 + QStringLiteral("/TREMOL.mdb: Die neue Kopie der Datei ist beim Zurücklesen beschädigt: "
+                                                  "das Dateisystem ihres Ordners hat sie anders zurückgegeben, als sie "
+                                                  "geschrieben wurde. Die Datei ")
+                                 + workingCopy()
+                                 + QStringLiteral(", aus der sie kopiert wurde, ist unversehrt.\r\nDie Projektdatenbank "
+                                                  "bleibt unverändert."));
+    EXPECT_EQ(BytesOf(projectDb()), before);
+    EXPECT_TRUE(main->Changed());
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::System), QStringList());
+}

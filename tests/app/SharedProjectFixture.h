@@ -14,6 +14,7 @@
 #include "setup/SuiteSetup.h"
 #include "support/AsOnFat.h"
 #include "support/OtherProcessLock.h"
+#include "support/OtherProgramWriting.h"
 #include "support/DialogGuard.h"
 #include "support/OtherUser.h"
 #include <QProcess>

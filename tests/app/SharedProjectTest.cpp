@@ -443,6 +443,63 @@ TEST_F(SharedProject, ASaveIntoAProjectDatabaseTheUserMayNotWriteIsRefused)
 
 // A project database that is a link to another disk stays a link: the save replaces the
 // file it names.
+// The project database removed during a run, or its name a link to itself: the save makes
+// it anew from the working copy and says so. The new file bears the mode a new file in the
+// project folder gets for the user (his file-creation mask, the folder's group handed on),
+// as a replaced one keeps its own, so that the group's next start works on it. A project
+// database another user may not read (as an earlier version made it) refuses his start,
+// naming that cause.
+TEST_F(SharedProject, AProjectDatabaseMadeAnewIsTheGroupsAndSaidSo)
+{
+    REQUIRE_OTHER_USER("another user of the group starting on the new file");
+    const QByteArray folder = QFile::encodeName(ParentFolder(projectDb()));
+    const QString file = QFileInfo(ParentFolder(projectDb())).canonicalFilePath() + QStringLiteral("/TREMOL.mdb");
+    ASSERT_EQ(::chown(folder.constData(), uid_t(-1), OtherUser::Gid()), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"removed", false}, {"a link to itself", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.reset();
+        dialogs->shown.clear();
+        QFile::remove(workingCopy());
+        QFile::remove(OriginMarker(workingCopy()));
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        Edit(*main, "Beispiel", c.name);
+        ASSERT_TRUE(QFile::remove(projectDb()));
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("TREMOL.mdb"), projectDb()));
+        }
+        dialogs->msgAnswers = {MsgResult::OK};
+        const mode_t mask = ::umask(0002);
+        main->mnuSPEICHERN_Click();
+        ::umask(mask);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Die Projektdatenbank ") + file
+                                     + QStringLiteral(" fehlte; sie wurde aus Ihrer Arbeitskopie neu angelegt."));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("&Speichern"));
+        EXPECT_FALSE(main->Changed());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(projectDb()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(st.st_gid, OtherUser::Gid());
+        dialogsB->shown.clear();
+        ASSERT_EQ(StartB(), frmMAIN::StartResult::Running);
+        EXPECT_EQ(Comment(workingCopyB(), "Beispiel"), QString::fromUtf8(c.name));
+        const OtherUser b;
+        mainB->mnuBEENDEN_Click();
+        mainB.reset();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(projectDb()).constData(), 0600), 0);
+    EXPECT_EQ(RefusedStartOfB().text,
+              QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\nZugriff verweigert: ")
+                  + projectDb() + QStringLiteral("\r\nSie dürfen die Datei nicht lesen."));
+}
+
 TEST_F(SharedProject, ASaveIntoALinkedProjectDatabaseKeepsTheLink)
 {
     const QString disk = root() + QStringLiteral("/PLATTE/TREMOL.mdb");

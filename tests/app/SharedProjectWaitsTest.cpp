@@ -205,6 +205,59 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
     }
 }
 
+// Another program (someone's sqlite3 shell) holds a write transaction on the project and
+// commits it while the save waits for it: after the wait, under its lock, the save checks
+// again and asks about the change as about any other. "Nein" keeps the other program's
+// change in the project and the changes in the working copy, at "Speichern" and at the
+// save at exit alike.
+TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
+{
+    const QString waitQuestion = WritingQuestion(
+        QStringLiteral("TE0000.00"), QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren "
+                                                    "Änderungen erhalten und wird beim nächsten Start angeboten."));
+    const QString saveQuestion = QStringLiteral("Sollen die Änderungen in Projekt TE0000.00 gespeichert werden?");
+    for (const bool atExit : {false, true}) {
+        SCOPED_TRACE(atExit ? "the save at exit" : "Speichern");
+        main.reset();
+        dialogs->shown.clear();
+        QFile::remove(workingCopy());
+        QFile::remove(OriginMarker(workingCopy()));
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        Edit(*main, "Beispiel", "hier");
+        const QString saved = Comment(projectDb(), "Beispiel");
+        const QString committed = atExit ? QStringLiteral("beim Beenden") : QStringLiteral("beim Speichern");
+        OtherProgramWriting other(projectDb(),
+                                  QStringLiteral("UPDATE [E1] SET [KOM]='%1' WHERE [KEN]='Spundwand'").arg(committed));
+        ASSERT_TRUE(other.Holding()) << other.Output();
+        bool commitDone = false;
+        dialogs->onShow = [&](const ScriptedDialogService::Shown& shown) {
+            if (shown.box.text == waitQuestion)
+                commitDone = other.Commit();
+        };
+        // The question about the other program closes itself once it has committed.
+        dialogs->msgAnswers = atExit ? std::deque{MsgResult::Yes, MsgResult::No} : std::deque{MsgResult::No};
+        WithDeadline(
+            "the save", [&] { atExit ? main->mnuBEENDEN_Click() : main->mnuSPEICHERN_Click(); },
+            [&] { other.Commit(); }, 20000);
+        dialogs->onShow = nullptr;
+        EXPECT_TRUE(commitDone) << other.Output();
+        QStringList texts;
+        for (const MsgBoxRequest& box : Boxes())
+            texts << box.text;
+        const QStringList asked{waitQuestion, ReplaceQuestion(projectDb())};
+        EXPECT_EQ(texts, atExit ? QStringList{saveQuestion} + asked : asked);
+        EXPECT_EQ(Comment(projectDb(), "Spundwand"), committed);
+        EXPECT_EQ(Comment(projectDb(), "Beispiel"), saved);
+        EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("hier"));
+        if (atExit) {
+            EXPECT_TRUE(main->unloaded());
+            EXPECT_TRUE(ReadOrigin(workingCopy()).kept);
+        } else {
+            EXPECT_TRUE(main->Changed());
+        }
+    }
+}
+
 // A start held up for more than a few seconds: the project database holds the journal of
 // a write cut short, which takes its rolling back, and another program reads the project
 // meanwhile. The start says so and asks whether to wait on: giving up ends it, naming the

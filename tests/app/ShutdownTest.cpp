@@ -160,19 +160,26 @@ TEST_F(ShutdownTest, FailedSaveAtExitOffersRetryOrEndsKeepingTheWorkingCopy)
                 QDir().mkpath(project);
         };
         dialogs->msgAnswers = {MsgResult::Yes, MsgResult::OK, choice};
+        if (choice == MsgResult::Retry)
+            dialogs->msgAnswers.push_back(MsgResult::OK);
 
         main->mnuBEENDEN_Click();
         dialogs->onShow = nullptr;
 
         EXPECT_TRUE(main->unloaded());
         const auto boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 3u);
+        // Saved again, the project database is made anew in the folder made again, and
+        // the save says so.
+        ASSERT_EQ(boxes.size(), choice == MsgResult::Retry ? 4u : 3u);
         EXPECT_EQ(boxes[1].title, QStringLiteral("&Speichern"));
         EXPECT_EQ(boxes[2].text, QStringLiteral("Die Änderungen wurden nicht gespeichert.\r\nWiederholen: noch einmal "
                                                 "speichern. Abbrechen: beenden; die Arbeitskopie bleibt erhalten und "
                                                 "wird beim nächsten Start angeboten."));
         EXPECT_EQ(boxes[2].buttons, MsgButtons::RetryCancel);
         if (choice == MsgResult::Retry) {
+            EXPECT_EQ(boxes[3].text, QStringLiteral("Die Projektdatenbank ") + QFileInfo(project).canonicalFilePath()
+                                         + QStringLiteral("/TREMOL.mdb fehlte; sie wurde aus Ihrer Arbeitskopie neu "
+                                                          "angelegt."));
             EXPECT_EQ(SavedRows(), 1);
             EXPECT_FALSE(FileExists(workingCopy()));
         } else {

@@ -69,10 +69,12 @@ TEST(DatabaseFiles, TheCopyIsSyncedBeforeTheStepBeforeItsRename)
     QStringList steps;
     SetSyncHook([&](const QString& path) { steps << path; });
     QString partial;
-    CopyDatabase(p.projectDbPath(), target, {}, [&](const QString& file) {
+    BeforeReplace last;
+    last.turn = [&](const QString& file) {
         partial = file;
         steps << QStringLiteral("before the rename");
-    });
+    };
+    CopyDatabase(p.projectDbPath(), target, {}, last);
     SetSyncHook(nullptr);
     const qsizetype synced = steps.indexOf(partial);
     EXPECT_TRUE(synced >= 0 && synced < steps.indexOf(QStringLiteral("before the rename")))
