@@ -55,6 +55,10 @@ void LoescheDatensatz(const std::shared_ptr<Connection>& cnn, int32_t id)
     datensatz.Commit();
 }
 
+namespace {
+
+// What a calculation of record id reads: its rows of E2 to E5, each led by its table's
+// name, ordered by their values, so that the same input gives the same list.
 std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connection>& cnn, int32_t id)
 {
     std::vector<std::vector<Variant>> rows;
@@ -77,9 +81,32 @@ std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connecti
     return rows;
 }
 
-void ErgebnisseVeraltet(const std::shared_ptr<Connection>& cnn, int32_t id)
+} // namespace
+
+bool MitErgebnisregel(const std::shared_ptr<Connection>& cnn, int32_t id, bool selbst,
+                      const std::function<bool()>& schreiben)
 {
-    cnn->Execute(QStringLiteral("UPDATE [A1] SET [BONEU]=true WHERE [ID]=?"), {Variant(id)});
+    std::vector<std::vector<Variant>> grundlage;
+    if (selbst)
+        grundlage = Rechengrundlage(cnn, id);
+    else
+        LoescheDatensatz(cnn, id);
+    if (!schreiben())
+        return false;
+    if (selbst && Rechengrundlage(cnn, id) != grundlage)
+        cnn->Execute(QStringLiteral("UPDATE [A1] SET [BONEU]=true WHERE [ID]=?"), {Variant(id)});
+    return true;
+}
+
+void AndereAbwaehlen(const std::shared_ptr<Connection>& cnn, int32_t id)
+{
+    Recordset andere;
+    andere.Open(QStringLiteral("SELECT * FROM [E1] WHERE [ID]<>? AND [AKT]=true"), {Variant(id)}, cnn);
+    for (; !andere.Eof(); andere.MoveNext()) {
+        andere.Fields(QStringLiteral("AKT")) = Variant(false);
+        andere.Update();
+    }
+    andere.Close();
 }
 
 void KopiereTabelle(const QString& table, const std::shared_ptr<Connection>& quelle, int32_t id,

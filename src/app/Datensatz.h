@@ -4,6 +4,7 @@
 #include "platform/Ado.h"
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,14 +20,18 @@ int32_t NeueDatensatzID(const std::shared_ptr<Connection>& cnn);
 // Deletes the rows of record id in every record table, all of them or none.
 void LoescheDatensatz(const std::shared_ptr<Connection>& cnn, int32_t id);
 
-// What a calculation of record id reads: its rows of E2 to E5, each led by its table's
-// name, ordered by their values, so that the same input gives the same list.
-std::vector<std::vector<Variant>> Rechengrundlage(const std::shared_ptr<Connection>& cnn, int32_t id);
+// Writes the input of record id through schreiben under the results rule: results count
+// as current only for the input they were computed from. A record saved under a number
+// other than its own (selbst false) takes over nothing that stood there: the number's rows
+// go before the write. The record saved as itself keeps its results while what its
+// calculation reads (its rows of E2 to E5) stays the same; otherwise its result row says
+// new results, as a record never calculated has it (one without a row has no results; the
+// evaluate menu gives it a row that says new). Whether schreiben wrote.
+bool MitErgebnisregel(const std::shared_ptr<Connection>& cnn, int32_t id, bool selbst,
+                      const std::function<bool()>& schreiben);
 
-// The record's stored results no longer belong to its input: its result row says new
-// results, as a record never calculated has it. A record without one has no results; the
-// evaluate menu gives it a row that says new.
-void ErgebnisseVeraltet(const std::shared_ptr<Connection>& cnn, int32_t id);
+// Takes the selection from every record but id.
+void AndereAbwaehlen(const std::shared_ptr<Connection>& cnn, int32_t id);
 
 // Copies the rows of record id in one table of the source into the same table of the
 // target as rows of record newId, column by column in order. Tables whose columns

@@ -206,45 +206,26 @@ void RecordCommands::EingabeSpeichern(Guard& g, const QString& title)
         g.step([&] { rs.Delete(); });
         g.step([&] { rs.Close(); });
     }
-    // Results count as current only for the input they were computed from. A record saved
-    // under a number other than its own takes over nothing that stood there; the record
-    // saved as itself keeps its results while its input for the calculation stays the same.
-    const bool selbst = id == geoeffnet_;
-    std::vector<std::vector<Variant>> grundlage;
-    bool bereit = false;
+    // The input is written under the results rule, and the other records' selection goes
+    // in the same transaction: a save is stored whole, with them, or not at all. A failure
+    // after the write is told here; the write tells its own.
+    bool geschrieben = false, festgeschrieben = false;
     g.step([&] {
-        if (selbst)
-            grundlage = Rechengrundlage(cnn, id);
-        else
-            LoescheDatensatz(cnn, id);
-        bereit = true;
-    });
-    if (!bereit)
-        return;
-    g.step([&] { SetMousePointer(11); });
-    bool gespeichert = false;
-    g.step([&] { gespeichert = eingabe && eingabe->OK(id); });
-    if (!gespeichert)
-        return;
-    // The results' flag and the other records' selection go in the same transaction: a
-    // save is stored whole, with them, or not at all.
-    bool festgeschrieben = false;
-    g.step([&] {
-        if (selbst && Rechengrundlage(cnn, id) != grundlage)
-            ErgebnisseVeraltet(cnn, id);
-        Recordset andere;
-        andere.Open(QStringLiteral("SELECT * FROM [E1] WHERE [ID]<>? AND [AKT]=true"), {Variant(id)}, cnn);
-        for (; !andere.Eof(); andere.MoveNext()) {
-            andere.Fields(QStringLiteral("AKT")) = Variant(false);
-            andere.Update();
-        }
-        andere.Close();
+        const auto schreiben = [&] {
+            SetMousePointer(11);
+            geschrieben = eingabe && eingabe->OK(id);
+            return geschrieben;
+        };
+        if (!MitErgebnisregel(cnn, id, id == geoeffnet_, schreiben))
+            return;
+        AndereAbwaehlen(cnn, id);
         speichern->Commit();
         festgeschrieben = true;
     });
     if (!festgeschrieben) {
-        ctx.dlg().MsgBox(main_.T("The record was not saved.", "Der Datensatz wurde nicht gespeichert."),
-                         MsgButtons::OK, MsgIcon::Exclamation, title);
+        if (geschrieben)
+            ctx.dlg().MsgBox(main_.T("The record was not saved.", "Der Datensatz wurde nicht gespeichert."),
+                             MsgButtons::OK, MsgIcon::Exclamation, title);
         return;
     }
     g.step([&] { main_.AKTIVANZEIGE(); });

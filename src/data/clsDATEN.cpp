@@ -26,8 +26,6 @@
 namespace {
 
 const QString DataErrorTitle = QStringLiteral("Datenfehler");
-// The row counter of the column routines is a 16-bit Integer.
-constexpr size_t MaxRows = 32768;
 
 // The error box of a guarded member: "VB-Error: ", OK and Cancel, titled as given.
 GuardSpec titled(const QString& title)
@@ -233,7 +231,7 @@ bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, const std::vector<Variant>& W
     // The message loop runs after every row: nothing in use may go away meanwhile.
     const auto keepView = weak_from_this().lock();
     try {
-        if (WERTE.size() > MaxRows)
+        if (WERTE.size() > size_t(MaxRows) + 1)
             throw VbError(VbErr::Overflow);
         if (f_.ESPID.isEmpty())
             throw VbError(VbErr::ItemNotFound);   // no row can be given its ID
@@ -355,7 +353,7 @@ bool clsDATEN::readArray(const QString& SPV, const IndexArgs& idx,
                 });
                 g.step([&] { rs.MoveNext(); });
                 g.step([&] {
-                    if (i == INT16_MAX)
+                    if (i == MaxRows)
                         throw VbError(VbErr::Overflow);
                     ++i;
                 });
@@ -879,7 +877,7 @@ bool clsDATEN::DFTF(const QString& SPV, const FlexGrid& msgFLX, const QString& S
                 const int count = ZEILEN.value_or(msgFLX.Rows() - msgFLX.FixedRows());
                 if (count < 1 || count > msgFLX.Rows() - msgFLX.FixedRows())
                     throw VbError(VbErr::Subscript);
-                if (count > MaxGridRows)
+                if (count > MaxRows)
                     throw VbError(VbErr::Overflow);
                 for (int j = 0; j < count; ++j) {
                     const int row = msgFLX.FixedRows() + j;

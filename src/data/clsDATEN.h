@@ -24,8 +24,10 @@ class FlexGrid;
 // Held by shared ownership where a write may yield while its owner could let go.
 class clsDATEN : public std::enable_shared_from_this<clsDATEN> {
 public:
-    // The most rows a grid column transfer moves: its row counter is a 16-bit Integer.
-    static constexpr int MaxGridRows = 32767;
+    // The highest count of the view's row counters, 16-bit Integers: a grid column
+    // transfer moves rows 1 to MaxRows, the most a record's table holds; the column
+    // writer and reader number the values of their lists from 0 to MaxRows.
+    static constexpr int MaxRows = 32767;
 
     using OptVariant = std::optional<Variant>;
     using Collection = std::vector<Variant>;

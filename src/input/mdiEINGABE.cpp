@@ -731,15 +731,15 @@ bool mdiEINGABE::AllesSpeicherbar()
     // halfway with an overflow. The window shows the first row beyond.
     for (int i = 0; i < 6; ++i) {
         const int zeilen = Zeilen(i);
-        if (!msgFLX[size_t(i)]->Enabled() || zeilen <= clsDATEN::MaxGridRows)
+        if (!msgFLX[size_t(i)]->Enabled() || zeilen <= clsDATEN::MaxRows)
             continue;
         const auto zahl = [](int n) { return Format(Variant(int32_t(n)), QStringLiteral("#,##0")); };
         refuse(Tabellenstelle(i, -1) + QStringLiteral(": ")
-               + (en ? QStringLiteral("A table of a record holds at most ") + zahl(clsDATEN::MaxGridRows)
+               + (en ? QStringLiteral("A table of a record holds at most ") + zahl(clsDATEN::MaxRows)
                            + QStringLiteral(" rows; this one has ") + zahl(zeilen) + QLatin1Char('.')
-                     : QStringLiteral("Eine Tabelle eines Datensatzes hält höchstens ") + zahl(clsDATEN::MaxGridRows)
+                     : QStringLiteral("Eine Tabelle eines Datensatzes hält höchstens ") + zahl(clsDATEN::MaxRows)
                            + QStringLiteral(" Zeilen; diese hat ") + zahl(zeilen) + QLatin1Char('.')));
-        ZurZelle(Zelle{i, msgFLX[size_t(i)]->FixedRows() + clsDATEN::MaxGridRows, 1});
+        ZurZelle(Zelle{i, msgFLX[size_t(i)]->FixedRows() + clsDATEN::MaxRows, 1});
         return false;
     }
     // The levels are tested as leaving their boxes tests them, whether or not they were left.

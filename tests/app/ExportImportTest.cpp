@@ -168,7 +168,7 @@ TEST_F(ExportImportTest, OpensAnotherProjectsDatabaseButNeverTheWorkingCopy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.english ? "English" : "German");
         LocaleScope locale(c.english ? English() : German());
-        Restart();
+        ASSERT_NO_FATAL_FAILURE(Restart());
         main->cnnX()->Execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (5,'Anker',NULL,0)"));
         main->cnnX()->Execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (6,'m',0)"));
 
@@ -265,7 +265,7 @@ TEST_F(ExportImportTest, ClosingAfterAnotherProjectWasOpenMarksTheWorkingCopyCha
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
+        ASSERT_NO_FATAL_FAILURE(Restart());
         main->Tag = QStringLiteral("OK");   // left by another dialog
         std::vector<bool> menusWhileOpen;
         QTimer::singleShot(0, [&] {
@@ -568,7 +568,7 @@ class ExportIntoASharedProject : public ExportImportTest {
 protected:
     void SetUp() override
     {
-        ExportImportTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ExportImportTest::SetUp());
         FillWorkingCopy();
     }
     QString db() const { return projectDb(QStringLiteral("TE0001.00")); }

@@ -33,7 +33,7 @@ TEST_F(OnFat, StartsAndSavesUnderItsLock)
         SCOPED_TRACE(driver == FatDriver::Kernel ? "kernel's driver" : "FUSE");
         ASSERT_TRUE(QDir(benutzer()).removeRecursively());
         const AsOnFat fat(driver);
-        StartSaveAndEnd(driver == FatDriver::Kernel ? "vfat" : "fusefat");
+        ASSERT_NO_FATAL_FAILURE(StartSaveAndEnd(driver == FatDriver::Kernel ? "vfat" : "fusefat"));
     }
 }
 
@@ -49,7 +49,7 @@ TEST_F(OnFat, StartsAndSavesUnderItsLockOnARealFat)
         if (!users.whyNot().isEmpty() || !projects.whyNot().isEmpty())
             GTEST_SKIP() << "no FAT to mount: " << (users.whyNot() + projects.whyNot()).toStdString();
         Write(projectDb(), db);
-        StartSaveAndEnd("auf FAT");
+        ASSERT_NO_FATAL_FAILURE(StartSaveAndEnd("auf FAT"));
     }
 }
 

@@ -374,6 +374,8 @@ TEST_F(RecordCommandsTest, SavedRecordKeepsItsResultsOnlyWhileTheCalculationRead
              TypeTable(0, {{"0", "0"}});
          }, true},
         {"the right level", [&] { TypeBox(Input().txtZGWRS, QStringLiteral("-1")); }, false},
+        {"a layer's depth", [&] { TypeTable(1, {{"1", "0"}}); }, false},
+        {"a point of the flow line", [&] { TypeTable(2, {{"0", "1"}}); }, false},
         {"a point of the structure", [&] { TypeTable(5, {{"4", "-2"}}); }, false},
     };
     for (const Case& c : cases) {

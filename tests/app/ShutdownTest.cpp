@@ -45,7 +45,7 @@ TEST_F(ShutdownTest, ChangedAndQuitAsksSavesAndHandsBackWithoutStartingTheFrame)
         main.reset();
         dialogs->shown.clear();
         Exec(projectDb(), QStringLiteral("DELETE FROM [E1] WHERE [KEN]='Neu'"));
-        StartChanged();
+        ASSERT_NO_FATAL_FAILURE(StartChanged());
         dialogs->msgAnswers = {MsgResult::Yes};
 
         main->mnuBEENDEN_Click();
@@ -66,7 +66,7 @@ TEST_F(ShutdownTest, ChangedAndQuitAsksSavesAndHandsBackWithoutStartingTheFrame)
 
 TEST_F(ShutdownTest, SaveQuestionNoLeavesTheProjectUnchanged)
 {
-    StartChanged();
+    ASSERT_NO_FATAL_FAILURE(StartChanged());
     dialogs->msgAnswers = {MsgResult::No};
     main->mnuBEENDEN_Click();
     EXPECT_TRUE(main->unloaded());
@@ -91,7 +91,7 @@ TEST_F(ShutdownTest, UnchangedWindowCloseAsksNothingStartsTheFrameAndDeletesTheC
 
 TEST_F(ShutdownTest, DoneThenCancelKeepsTheWindowAndQuitDoesNotStartTheFrame)
 {
-    StartChanged();
+    ASSERT_NO_FATAL_FAILURE(StartChanged());
     dialogs->msgAnswers = {MsgResult::Cancel};
     main->mnuSCHLIESSEN_Click();
     EXPECT_FALSE(main->unloaded());
@@ -152,7 +152,7 @@ TEST_F(ShutdownTest, FailedSaveAtExitOffersRetryOrEndsKeepingTheWorkingCopy)
         ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
         restored.write(database);
         restored.close();
-        StartChanged();
+        ASSERT_NO_FATAL_FAILURE(StartChanged());
         ASSERT_TRUE(QDir(project).removeRecursively());
         // The user mends the cause while the question is shown.
         dialogs->onShow = [&](const ScriptedDialogService::Shown& shown) {
@@ -231,7 +231,7 @@ TEST_F(ShutdownTest, EndsFromOutsideNeverAskAndKeepAChangedCopy)
 
 TEST_F(ShutdownTest, TerminationSignalUnloadsWithoutQuestion)
 {
-    StartChanged();
+    ASSERT_NO_FATAL_FAILURE(StartChanged());
     InstallSessionEndHandler([this](int mode) { main->Unload(mode); });
     std::raise(SIGTERM);
     QElapsedTimer t;

@@ -9,7 +9,7 @@ class PlantedFolder : public SharedProject {
 protected:
     void SetUp() override
     {
-        SharedProject::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SharedProject::SetUp());
         victim = root() + QStringLiteral("/privat/geheim.txt");
         ASSERT_TRUE(QDir().mkpath(ParentFolder(victim)));
         SetMode(ParentFolder(victim), 0700);

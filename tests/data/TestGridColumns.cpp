@@ -57,6 +57,36 @@ TEST_F(GridColumns, SavingWritesOneRowPerDataRow)
     EXPECT_TRUE(boxes().empty());
 }
 
+// A record's table holds as many rows as the row counter counts: a grid of that many
+// rows is saved whole, and one of a row more is refused with its box, nothing written.
+TEST_F(GridColumns, AGridOfTheMostRowsIsSavedWholeAndOneMoreIsRefused)
+{
+    for (const int n : {clsDATEN::MaxRows, clsDATEN::MaxRows + 1}) {
+        SCOPED_TRACE(n);
+        p.dialogs().shown.clear();
+        QStringList numbers, values;
+        for (int r = 0; r < n; ++r) {
+            numbers << QString::number(r);
+            values << QStringLiteral("1");
+        }
+        const bool fits = n == clsDATEN::MaxRows;
+        if (!fits)
+            answer({MsgResult::OK});
+        {
+            // In one transaction, as the input window saves.
+            Transaction saving(p.cnnX());
+            EXPECT_EQ(save(*grid(numbers, values)), fits);
+            saving.Commit();
+        }
+        EXPECT_EQ(CLng(p.scalar("SELECT COUNT(*) FROM E3 WHERE Z = 1")), fits ? n : 0);
+        ASSERT_EQ(boxes().size(), fits ? 0u : 1u);
+        if (!fits)
+            EXPECT_TRUE(boxes()[0].text.endsWith(QStringLiteral("geschrieben werden!\nVB-Error: 6\nÜberlauf")))
+                << boxes()[0].text.toStdString();
+        exec("DELETE FROM E3");
+    }
+}
+
 TEST_F(GridColumns, AnEmptyTableDeletesItsRowsAndReadsBackEmpty)
 {
     layerRows(3);

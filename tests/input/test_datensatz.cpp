@@ -585,7 +585,9 @@ TEST_F(EingabeTest, UnsavedInputIsWhatASaveWouldStoreDifferently)
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(EingabeTest, TableOfMoreRowsThanARecordHoldsIsRefusedBeforeAnythingIsWritten)
+// A table of as many rows as a record holds is saved whole (empty rows after its last
+// filled one are not stored); one of a row more is refused before anything is written.
+TEST_F(EingabeTest, ATableOfTheMostRowsIsSavedWholeAndOneMoreIsRefusedBeforeAnythingIsWritten)
 {
     const LocaleScope german(German());
     Levels(QStringLiteral("1"), QStringLiteral("2"));
@@ -615,11 +617,16 @@ TEST_F(EingabeTest, TableOfMoreRowsThanARecordHoldsIsRefusedBeforeAnythingIsWrit
         window->txtKOM->setFocus();
         project.dialogs().shown.clear();
         project.dialogs().msgAnswers = {MsgResult::OK};
-        EXPECT_EQ(window->PRUEFEN(), c.box.isEmpty());
         if (c.box.isEmpty()) {
+            // In one transaction, as the main window saves.
+            Transaction saving(project.cnnX());
+            EXPECT_TRUE(Save(1));
+            saving.Commit();
             EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(CLng(project.scalar(QStringLiteral("SELECT COUNT(*) FROM [E4] WHERE [K]=2"))), int(c.filled));
             continue;
         }
+        EXPECT_FALSE(window->PRUEFEN());
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].text, c.box);
         EXPECT_EQ(Boxes()[0].title, QStringLiteral("Datenfehler"));

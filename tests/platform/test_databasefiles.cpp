@@ -82,6 +82,29 @@ TEST(DatabaseFiles, TheCopyIsSyncedBeforeTheStepBeforeItsRename)
     EXPECT_EQ(QFileInfo(steps.last()).canonicalFilePath(), QFileInfo(p.folder()).canonicalFilePath());
 }
 
+// A copy into a held folder (the user's own, held since the start) lands in that folder,
+// though its path shows another one before the copy takes its place: the names of the
+// copy and of the new file beside it stay the held folder's own, never its path's.
+TEST(DatabaseFiles, ACopyIntoAHeldFolderLandsThereWhateverItsPathShowsMeanwhile)
+{
+    TempProject p;
+    fillE3(*p.cnnX(), 5);
+    const QString own = p.folder() + QStringLiteral("/ANNA"), moved = own + QStringLiteral(".alt");
+    const HeldFolder held = CreateOwnFolder(own);
+    if (held.name() == own)
+        GTEST_SKIP() << "the system has no names for open handles";
+    const auto files = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+    CopyDatabase(p.projectDbPath(), held.name() + QStringLiteral("/TREMOL.mdb"), {}, [&](const QString&) {
+        ASSERT_TRUE(QDir().rename(own, moved));
+        ASSERT_TRUE(QDir().mkdir(own));
+    });
+    EXPECT_EQ(files(moved), QStringList{"TREMOL.mdb"});
+    EXPECT_EQ(files(own), QStringList());
+    auto copy = OpenDatabase(moved + QStringLiteral("/TREMOL.mdb"));
+    EXPECT_EQ(CLng(ScalarOf(copy, QStringLiteral("SELECT count(*) FROM E3"))), 5);
+    copy->Close();
+}
+
 TEST(DatabaseFiles, CopyOfAMissingFileFailsAndCreatesNothing)
 {
     TempProject p;

@@ -83,8 +83,9 @@ TEST(SharedFolders, WithoutProcAMovedOwnFolderIsToldAsMoved)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // In a mount namespace of its own, so that nobody else's /proc is touched.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        // In a mount namespace of its own, so that nobody else's /proc is touched. Only the
+        // /proc it covers is made private: / need not be a mount point (a container, a chroot).
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/proc", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
             ::_exit(77);
         int result = 1;

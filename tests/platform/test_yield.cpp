@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QThread>
@@ -93,17 +94,21 @@ TEST(Yield, YieldsInQuickSuccessionPollTheMessageLoopEveryFewMilliseconds)
     ticker.start();
     bool pendingRan = false;
     QTimer::singleShot(0, [&] { pendingRan = true; });
+    // Yields go on until the loop was polled often enough to tell its pace, however slowly
+    // a loaded machine runs them; yields that never poll again end at the deadline.
+    constexpr int Needed = 10;
+    const QDeadlineTimer deadline(5000);
     QElapsedTimer clock;
     clock.start();
-    int yields = 0;
-    while (yields < 20000 || clock.elapsed() < 50) {
+    long yields = 0;
+    while (polls < Needed && !deadline.hasExpired()) {
         DoEvents();
         ++yields;
     }
     const qint64 ms = clock.elapsed();
     ticker.stop();
     EXPECT_TRUE(pendingRan);
-    EXPECT_GE(polls, 2);
+    ASSERT_GE(polls, Needed) << "polled " << polls << " times in " << ms << " ms";
     EXPECT_LE(polls, ms / 2 + 2) << yields << " yields in " << ms << " ms";
 }
 
