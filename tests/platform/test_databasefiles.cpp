@@ -94,10 +94,12 @@ TEST(DatabaseFiles, ACopyIntoAHeldFolderLandsThereWhateverItsPathShowsMeanwhile)
     if (held.name() == own)
         GTEST_SKIP() << "the system has no names for open handles";
     const auto files = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
-    CopyDatabase(p.projectDbPath(), held.name() + QStringLiteral("/TREMOL.mdb"), {}, [&](const QString&) {
+    BeforeReplace swap;
+    swap.settled = [&](const QString&, bool) {
         ASSERT_TRUE(QDir().rename(own, moved));
         ASSERT_TRUE(QDir().mkdir(own));
-    });
+    };
+    CopyDatabase(p.projectDbPath(), held.name() + QStringLiteral("/TREMOL.mdb"), {}, swap);
     EXPECT_EQ(files(moved), QStringList{"TREMOL.mdb"});
     EXPECT_EQ(files(own), QStringList());
     auto copy = OpenDatabase(moved + QStringLiteral("/TREMOL.mdb"));
