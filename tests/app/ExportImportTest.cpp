@@ -394,6 +394,7 @@ TEST_F(ExportImportTest, CancelInACopyErrorTakesBackOnlyThatRecord)
 // ends after the first box and says how many records it copied.
 TEST_F(ExportImportTest, FailureOfTheTargetFileEndsTheCopyAfterOneBox)
 {
+    const QuickWaitQuestions quick;
     auto cnn = main->cnnX();
     for (int id = 10; id < 30; ++id)
         cnn->Execute(QStringLiteral("INSERT INTO [E1] VALUES (?,?,?,0)"),
@@ -528,6 +529,7 @@ TEST_F(ExportImportTest, ArrowsCopyNothingWithoutAnotherProjectOrARecord)
 // program is done.
 TEST_F(ExportImportTest, OpeningAProjectHeldUpByAnotherProgramAsksWhetherToWaitOn)
 {
+    const QuickWaitQuestions quick;
     const QString db = projectDb(QStringLiteral("TE0001.00"));
     ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(db));
     auto other = std::make_unique<OtherProgramOnDatabase>(db, OtherProgramOnDatabase::Use::Reading, 15);
@@ -694,6 +696,7 @@ TEST_F(ExportIntoASharedProject, AfterASaveOfTheTargetLandsInTheNewFile)
 // record written, and it says how far it came.
 TEST_F(ExportIntoASharedProject, GivingUpTheWaitForASaveOfTheTargetStopsTheCopy)
 {
+    const QuickWaitQuestions quick;
     auto d = Exporting();
     const OtherProcessLock save(db());
     ASSERT_TRUE(save.Held());
@@ -718,6 +721,7 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForASaveOfTheTargetStopsTheCopy)
 // up it says why.
 TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTargetStopsTheCopy)
 {
+    const QuickWaitQuestions quick;
     const QString copyGivenUp = WritingQuestion(
         QStringLiteral("TE0001.00"),
         QStringLiteral("das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
