@@ -736,7 +736,8 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTarge
          OtherProgramOnDatabase::Use::Committing,
          {copyGivenUp, stopped,
           WritingQuestion(QStringLiteral("TE0001.00"), QStringLiteral("die Liste seiner Datensätze nicht neu lesen.")),
-          QStringLiteral("VB-Error: -2147467259\nDie Datenbank wird von einem anderen Programm benutzt.")}},
+          QStringLiteral("VB-Error: -2147467259\n") + db()
+              + QStringLiteral(": Die Datenbank wird von einem anderen Programm benutzt.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
