@@ -13,6 +13,14 @@ using Use = OtherProgramOnDatabase::Use;
 
 const QString InUse = QStringLiteral("Die Datenbank wird von einem anderen Programm benutzt.");
 
+// A file as the error of a call on it names it: the links to its folder resolved, as
+// SQLite has it open (told before the file is made).
+QString Resolved(const QString& file)
+{
+    const QFileInfo info(file);
+    return QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
+}
+
 } // namespace
 
 class DatabaseWaits : public AppFixture {
@@ -53,18 +61,16 @@ TEST_F(DatabaseWaits, AStartHeldUpByAnotherProgramUsingASuiteDatabaseAsksWhether
         Use use;
         bool cutShort;   // the file holds the journal of a write cut short
         bool leftOver;   // the file is a working copy left by an interrupted run
-        QString refusal;
+        const char* refusal;
+        bool opening;    // the opening of the file waited, which names it as given
     } cases[] = {
-        {"archive written", archive(), Use::Writing, false, false,
-         QStringLiteral("Die Archivdatenbank kann nicht benutzt werden:\r\n") + archive() + QStringLiteral(": ") + InUse},
-        {"archive read", archive(), Use::Reading, true, false,
-         QStringLiteral("Die Archivdatenbank kann nicht benutzt werden:\r\n'") + archive() + QStringLiteral("': ") + InUse},
+        {"archive written", archive(), Use::Writing, false, false, "Die Archivdatenbank kann nicht benutzt werden:",
+         false},
+        {"archive read", archive(), Use::Reading, true, false, "Die Archivdatenbank kann nicht benutzt werden:", true},
         {"presets committed into", presets(), Use::Committing, false, false,
-         QStringLiteral("Die Vorgabedatenbank kann nicht geöffnet werden:\r\n'") + presets() + QStringLiteral("': ")
-             + InUse},
+         "Die Vorgabedatenbank kann nicht geöffnet werden:", true},
         {"working copy committed into", workingCopy(), Use::Committing, false, true,
-         QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\n") + workingCopy()
-             + QStringLiteral(": ") + InUse},
+         "Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +94,9 @@ TEST_F(DatabaseWaits, AStartHeldUpByAnotherProgramUsingASuiteDatabaseAsksWhether
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_EQ(boxes[0].text, FileQuestion(c.file, c.use, startGivenUp));
             EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
-            EXPECT_EQ(boxes[1].text, c.refusal);
+            EXPECT_EQ(boxes[1].text, QString::fromUtf8(c.refusal) + QStringLiteral("\r\n")
+                                         + (c.opening ? QLatin1Char('\'') + c.file + QLatin1Char('\'') : Resolved(c.file))
+                                         + QStringLiteral(": ") + InUse);
             // A working copy left stays where it is, not set aside.
             EXPECT_EQ(QFileInfo::exists(workingCopy()), c.leftOver);
             EXPECT_EQ(QDir(userFolder()).entryList({QStringLiteral("TREMOL_*")}), QStringList());
@@ -137,8 +145,8 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramUsingTheWorkingCopyAsksWheth
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].text, question);
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
-        EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: -2147467259\n") + workingCopy() + QStringLiteral(": ") + InUse
-                                     + QStringLiteral("\r\nDie Arbeitskopie bleibt unverändert."));
+        EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: -2147467259\n") + Resolved(workingCopy()) + QStringLiteral(": ")
+                                     + InUse + QStringLiteral("\r\nDie Arbeitskopie bleibt unverändert."));
         EXPECT_TRUE(main->cnnX()->isOpen());
     }
     {
@@ -182,7 +190,8 @@ TEST_F(DatabaseWaits, AnEndHeldUpByAnotherProgramWritingTheArchiveAsksWhetherToW
                                               QStringLiteral("das Rahmenprogramm nicht im Archiv eintragen; das "
                                                              "Programm wird beendet.")));
         if (givenUp) {
-            EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: -2147467259\n") + archive() + QStringLiteral(": ") + InUse);
+            EXPECT_EQ(boxes[1].text,
+                      QStringLiteral("VB-Error: -2147467259\n") + Resolved(archive()) + QStringLiteral(": ") + InUse);
         }
         other.Free();
         EXPECT_EQ(Prog(), givenUp ? QStringLiteral("TREMOL") : QStringLiteral("KALMARO"));

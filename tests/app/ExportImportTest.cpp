@@ -736,7 +736,7 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTarge
          OtherProgramOnDatabase::Use::Committing,
          {copyGivenUp, stopped,
           WritingQuestion(QStringLiteral("TE0001.00"), QStringLiteral("die Liste seiner Datensätze nicht neu lesen.")),
-          QStringLiteral("VB-Error: -2147467259\n") + db()
+          QStringLiteral("VB-Error: -2147467259\n") + QFileInfo(db()).canonicalFilePath()
               + QStringLiteral(": Die Datenbank wird von einem anderen Programm benutzt.")}},
     };
     for (const auto& c : cases) {
