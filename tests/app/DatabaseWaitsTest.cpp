@@ -94,8 +94,8 @@ TEST_F(DatabaseWaits, AStartHeldUpByAnotherProgramUsingASuiteDatabaseAsksWhether
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_EQ(boxes[0].text, FileQuestion(c.file, c.use, startGivenUp));
             EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
-            EXPECT_EQ(boxes[1].text, QString::fromUtf8(c.refusal) + QStringLiteral("\r\n")
-                                         + (c.opening ? QLatin1Char('\'') + c.file + QLatin1Char('\'') : Resolved(c.file))
+            const QString named = c.opening ? QLatin1Char('\'') + c.file + QLatin1Char('\'') : Resolved(c.file);
+            EXPECT_EQ(boxes[1].text, QString::fromUtf8(c.refusal) + QStringLiteral("\r\n") + named
                                          + QStringLiteral(": ") + InUse);
             // A working copy left stays where it is, not set aside.
             EXPECT_EQ(QFileInfo::exists(workingCopy()), c.leftOver);
@@ -133,8 +133,8 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramUsingTheWorkingCopyAsksWheth
 {
     const QuickWaitQuestions quick;
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
-    const QString question = FileQuestion(workingCopy(), Use::Writing,
-                                          QStringLiteral("den Befehl nicht ausführen; die Arbeitskopie bleibt erhalten."));
+    const QString question = FileQuestion(
+        workingCopy(), Use::Writing, QStringLiteral("den Befehl nicht ausführen; die Arbeitskopie bleibt erhalten."));
     OtherProgramOnDatabase other(workingCopy(), Use::Committing, 20);
     ASSERT_TRUE(other.Held());
     {
@@ -145,8 +145,9 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramUsingTheWorkingCopyAsksWheth
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].text, question);
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
-        EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: -2147467259\n") + Resolved(workingCopy()) + QStringLiteral(": ")
-                                     + InUse + QStringLiteral("\r\nDie Arbeitskopie bleibt unverändert."));
+        EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: -2147467259\n") + Resolved(workingCopy())
+                                     + QStringLiteral(": ") + InUse
+                                     + QStringLiteral("\r\nDie Arbeitskopie bleibt unverändert."));
         EXPECT_TRUE(main->cnnX()->isOpen());
     }
     {
