@@ -178,8 +178,12 @@ std::optional<QString> WorkingCopy::SetUp()
             // one held.
             CheckFolder();
             RemoveLeftOvers(copy, projectDb);
+            // Another program holding the working copy up is waited for as one holding the
+            // project up: given up, the start ends.
+            ProjectWaits copyWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), App::Title(), GiveUpStart(ctx_.SPRACHE),
+                                   ProjectWaits::Of::File);
             const Origin origin = ReadOrigin(copy);
-            if (Recovered(copy, origin, projectDb)) {
+            if (Recovered(copy, origin, projectDb, copyWaits.Database())) {
                 // Work recovered from an interrupted run is not in the project yet. Without
                 // a state in its marker, its first save asks before replacing the project.
                 base_ = RecoveredBase(origin, projectDb);
@@ -188,17 +192,20 @@ std::optional<QString> WorkingCopy::SetUp()
                 // Taken before the copy: a save landing in between makes the next save ask,
                 // rather than go unnoticed.
                 base_ = StateOfFile(projectDb);
-                ProjectWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(),
-                                   T("give the start up; the program ends.",
-                                     "den Start aufgeben; das Programm wird beendet."));
+                ProjectWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(), GiveUpStart(ctx_.SPRACHE));
                 CopyOptions options{DatensatzTabellen()};
                 options.sourceWait = &waits.Database();
+                options.targetWait = &copyWaits.Database();
                 CopyDatabase(projectDb, copy, options);
                 fresh = true;
             }
             WriteOrigin(copy, {CanonicalPath(projectDb), base_});
             ctx_.cnnX = std::make_shared<Connection>();
             ctx_.cnnX->ConnectionTimeout = 30;
+            ctx_.cnnX->KeepBusyWait(FileWait(ctx_.dlg(), ctx_.SPRACHE, Shown(copy),
+                                             T("do not carry the command out; the working copy is kept.",
+                                               "den Befehl nicht ausführen; die Arbeitskopie bleibt erhalten.")));
+            const BusyWaitOn starting(*ctx_.cnnX, copyWaits.Database());
             ctx_.cnnX->Open(JetConnectionString(copy));
         },
         [&](const VbError& e) { refusal = CannotSetUp(e); });
@@ -222,14 +229,14 @@ void WorkingCopy::RemoveLeftOvers(const QString& copy, const QString& projectDb)
     RemoveLeftOverPartials(projectDb);   // of saves cut short
 }
 
-bool WorkingCopy::Recovered(const QString& copy, const Origin& origin, const QString& projectDb)
+bool WorkingCopy::Recovered(const QString& copy, const Origin& origin, const QString& projectDb, BusyWait& wait)
 {
     const QFileInfo entry(copy);
     if (!entry.exists() && !entry.isSymLink())
         return false;
     // A link at the working copy's name is none: whatever it names stays untouched.
     const bool otherProject = !origin.projectDb.isEmpty() && CanonicalPath(origin.projectDb) != CanonicalPath(projectDb);
-    if (otherProject || entry.isSymLink() || !IsDatabaseWithTables(copy, DatensatzTabellen())) {
+    if (otherProject || entry.isSymLink() || !IsDatabaseWithTables(copy, DatensatzTabellen(), &wait)) {
         // Never offered, nor overwritten: kept aside. The name and the box take the
         // other project's name only from a folder that exists and a name fit for both.
         const std::optional<QString> project = otherProject ? ProjectName(origin.projectDb) : std::nullopt;

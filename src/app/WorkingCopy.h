@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 
+class BusyWait;
 struct Context;
 class Guard;
 class VbError;
@@ -148,8 +149,9 @@ private:
     // they are too old to be another run's save in progress.
     void RemoveLeftOvers(const QString& copy, const QString& projectDb) const;
     // Whether a working copy left on disk is taken up: it is offered unless it is no
-    // project database or another project's, which is set aside instead.
-    bool Recovered(const QString& copy, const Origin& origin, const QString& projectDb);
+    // project database or another project's, which is set aside instead. Another program
+    // holding it up is waited for through wait.
+    bool Recovered(const QString& copy, const Origin& origin, const QString& projectDb, BusyWait& wait);
     // The name of the project a marker names: its folder's, when that folder exists and
     // its name holds no control characters; nothing otherwise.
     std::optional<QString> ProjectName(const QString& projectDb) const;

@@ -1,5 +1,6 @@
 #include "frmMAIN.h"
 #include "Pictures.h"
+#include "ProjectWaits.h"
 #include "Sprache.h"
 #include "frmEXPIMP.h"
 #include "frmINFO.h"
@@ -302,42 +303,7 @@ frmMAIN::StartResult frmMAIN::MDIForm_Load()
             g.step([&] { EnglishCaptions(); });
         g.step([&] { ctx_.DATENBANKPFAD = DATENBANKPFAD(); });
         if (!ctx_.developmentMode()) {
-            g.step([&] {
-                archive_ = std::make_shared<Connection>();
-                archive_->Open(JetConnectionString(ctx_.DATENBANKPFAD + QStringLiteral("/ARCHIV.mdb")));
-            });
-            // A presets database that is there but cannot be opened (damaged, no database
-            // at all) ends the start with one box that names it; a missing one is the
-            // step's error.
-            std::optional<QString> presetsUnusable;
-            g.step([&] {
-                const QString presets = ctx_.DATENBANKPFAD + QStringLiteral("/VORGABE.mdb");
-                ctx_.cnnX_V = std::make_shared<Connection>();
-                try {
-                    ctx_.cnnX_V->Open(JetConnectionString(presets));
-                } catch (const VbError& e) {
-                    if (!QFileInfo::exists(presets))
-                        throw;
-                    presetsUnusable = e.text();
-                }
-            });
-            if (presetsUnusable)
-                Refusal(T("The presets database cannot be opened:\r\n", "Die Vorgabedatenbank kann nicht geöffnet werden:\r\n")
-                        + *presetsUnusable);
-            Recordset rs;
-            g.step([&] { rs.Open(AdminAbfrage(QStringLiteral("*"), BENUTZER()), archive_); });
-            if (g.test([&] { return rs.Eof(); })) {
-                Refusal(T("Program ", "Programm ") + App::Title()
-                        + T(" can used only via the frame program!",
-                            " kann nur über das Rahmenprogramm ausgeführt werden!"));
-            }
-            g.step([&] { rs.MoveFirst(); });
-            g.step([&] { rs.Fields(QStringLiteral("PROG")) = App::Title(); });
-            g.step([&] { rs.Update(); });
-            g.step([&] { ctx_.PROJEKTSPFAD = CStr(rs.Fields(QStringLiteral("PROJEKTSPFAD")).Value()); });
-            g.step([&] { ctx_.PROJEKT = CStr(rs.Fields(QStringLiteral("PROJEKT")).Value()); });
-            g.step([&] { bearbeiter_ = CStr(rs.Fields(QStringLiteral("BEARBEITER")).Value()); });
-            g.step([&] { rs.Close(); });
+            ReadAdminRow(g);
             if (g.test([&] { return !FolderExists(ctx_.PROJEKTSPFAD + QLatin1Char('/') + ctx_.PROJEKT); })) {
                 Refusal(T("Project directory ", "Projektsverzeichnis ") + ctx_.PROJEKT
                         + T(" dosn't exist!", " existiert nicht!"));
@@ -374,6 +340,75 @@ frmMAIN::StartResult frmMAIN::MDIForm_Load()
     if (!complete)
         showMaximized();   // shown as far as it was set up
     return StartResult::Running;
+}
+
+void frmMAIN::ReadAdminRow(Guard& g)
+{
+    const QString archive = ctx_.DATENBANKPFAD + QStringLiteral("/ARCHIV.mdb");
+    const QString presets = ctx_.DATENBANKPFAD + QStringLiteral("/VORGABE.mdb");
+    // Another program holding the archive or the presets up is waited for with the
+    // question whether to wait on: given up at the start, the start ends, saying why;
+    // later, what the connection's own wait says.
+    ProjectWaits archiveWaits(ctx_.dlg(), ctx_.SPRACHE, archive, App::Title(), GiveUpStart(ctx_.SPRACHE),
+                              ProjectWaits::Of::File);
+    ProjectWaits presetsWaits(ctx_.dlg(), ctx_.SPRACHE, presets, App::Title(), GiveUpStart(ctx_.SPRACHE),
+                              ProjectWaits::Of::File);
+    archive_ = std::make_shared<Connection>();
+    archive_->KeepBusyWait(FileWait(ctx_.dlg(), ctx_.SPRACHE, archive,
+                                    T("do not enter the frame program in the archive; the program ends.",
+                                      "das Rahmenprogramm nicht im Archiv eintragen; das Programm wird "
+                                      "beendet.")));
+    const BusyWaitOn archiveWait(*archive_, archiveWaits.Database());
+    const auto onArchive = [&](const std::function<void()>& f) {
+        std::optional<QString> givenUp;
+        g.step([&] {
+            try {
+                f();
+            } catch (const VbError& e) {
+                if (!archiveWaits.Database().GivenUp())
+                    throw;
+                givenUp = e.text();
+            }
+        });
+        if (givenUp)
+            Refusal(T("The archive database cannot be used:\r\n", "Die Archivdatenbank kann nicht benutzt werden:\r\n")
+                    + *givenUp);
+    };
+    onArchive([&] { archive_->Open(JetConnectionString(archive)); });
+    // A presets database that is there but cannot be opened (damaged, no database
+    // at all, held up by another program) ends the start with one box that names it;
+    // a missing one is the step's error.
+    std::optional<QString> presetsUnusable;
+    g.step([&] {
+        ctx_.cnnX_V = std::make_shared<Connection>();
+        ctx_.cnnX_V->KeepBusyWait(
+            FileWait(ctx_.dlg(), ctx_.SPRACHE, presets, T("do not read the presets.", "die Vorgaben nicht lesen.")));
+        const BusyWaitOn presetsWait(*ctx_.cnnX_V, presetsWaits.Database());
+        try {
+            ctx_.cnnX_V->Open(JetConnectionString(presets));
+        } catch (const VbError& e) {
+            if (!QFileInfo::exists(presets))
+                throw;
+            presetsUnusable = e.text();
+        }
+    });
+    if (presetsUnusable)
+        Refusal(T("The presets database cannot be opened:\r\n", "Die Vorgabedatenbank kann nicht geöffnet werden:\r\n")
+                + *presetsUnusable);
+    Recordset rs;
+    onArchive([&] { rs.Open(AdminAbfrage(QStringLiteral("*"), BENUTZER()), archive_); });
+    if (g.test([&] { return rs.Eof(); })) {
+        Refusal(T("Program ", "Programm ") + App::Title()
+                + T(" can used only via the frame program!",
+                    " kann nur über das Rahmenprogramm ausgeführt werden!"));
+    }
+    g.step([&] { rs.MoveFirst(); });
+    g.step([&] { rs.Fields(QStringLiteral("PROG")) = App::Title(); });
+    onArchive([&] { rs.Update(); });
+    g.step([&] { ctx_.PROJEKTSPFAD = CStr(rs.Fields(QStringLiteral("PROJEKTSPFAD")).Value()); });
+    g.step([&] { ctx_.PROJEKT = CStr(rs.Fields(QStringLiteral("PROJEKT")).Value()); });
+    g.step([&] { bearbeiter_ = CStr(rs.Fields(QStringLiteral("BEARBEITER")).Value()); });
+    g.step([&] { rs.Close(); });
 }
 
 void frmMAIN::FillPanels()

@@ -157,6 +157,10 @@ private:
     void BuildStatusBar();
     void EnglishCaptions();
     [[noreturn]] void Refusal(const QString& text);
+    // The start's steps on the suite's databases in normal mode: the archive and the presets
+    // opened, the admin row read and the program entered in it. Where the start cannot go
+    // on, a refusal ends it.
+    void ReadAdminRow(Guard& g);
     void FillPanels();
     void OpenDocumentCommand(const QString& fileName, const QString& title);
     // Runs a command that works on the working copy. Without an open one (a start-up

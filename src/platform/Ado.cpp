@@ -106,6 +106,13 @@ void Connection::Reopen()
     Open();
 }
 
+void Connection::KeepBusyWait(std::shared_ptr<BusyWait> own)
+{
+    ownWait_ = std::move(own);
+    if (db_)
+        applyBusyWait(db_, path_);
+}
+
 void Connection::SetBusyWait(BusyWait* wait)
 {
     busyWait_ = wait;
@@ -115,8 +122,8 @@ void Connection::SetBusyWait(BusyWait* wait)
 
 void Connection::applyBusyWait(sqlite3* db, const QString& file) const
 {
-    if (busyWait_)
-        busyWait_->Install(db, file);
+    if (BusyWait* wait = busyWait_ ? busyWait_ : ownWait_.get())
+        wait->Install(db, file);
     else
         sqlite3_busy_timeout(db, ConnectionTimeout * 1000);
 }

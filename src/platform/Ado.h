@@ -39,8 +39,11 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     // Closes and opens the same file again, keeping this object (after compaction).
     void Reopen();
-    // A wait on another program using the file goes through wait (kept across reopens)
-    // in place of the timeout; nullptr: the timeout again.
+    // A wait on another program using the file goes through the connection's own wait
+    // (kept across reopens) in place of the timeout, from now on.
+    void KeepBusyWait(std::shared_ptr<BusyWait> own);
+    // The same through wait for a while (kept across reopens); nullptr: the connection's
+    // own wait again, or the timeout where it has none.
     void SetBusyWait(BusyWait* wait);
     // Runs a statement that returns no rows.
     void Execute(const QString& sql);
@@ -96,6 +99,7 @@ private:
     void applyBusyWait(sqlite3* db, const QString& file) const;
 
     sqlite3* db_ = nullptr;
+    std::shared_ptr<BusyWait> ownWait_;
     BusyWait* busyWait_ = nullptr;
     QString path_;
     std::optional<FileId> file_;   // the file open

@@ -26,7 +26,8 @@ public:
     BusyWait& operator=(const BusyWait&) = delete;
 
     // The waits of handle db on file go through this one from now on; it must outlive
-    // the handle, or be taken off it (Connection::SetBusyWait).
+    // the handle, or be taken off it (Connection::SetBusyWait), or be kept by its
+    // connection (Connection::KeepBusyWait).
     void Install(sqlite3* db, const QString& file);
     // Whether the user gave the last wait up (or an end from outside did): the call
     // that waited failed as busy for that reason.
@@ -42,7 +43,8 @@ private:
     bool givenUp_ = false;
 };
 
-// The waits of a connection go through a BusyWait while this lasts.
+// The waits of a connection go through a BusyWait while this lasts, then through its own
+// again (or the timeout).
 class BusyWaitOn {
 public:
     BusyWaitOn(Connection& cnn, BusyWait& wait);

@@ -59,9 +59,10 @@ enum class Check { TablesOnly, Full };
 // (every page, and every index against its table: the quick check leaves the indexes
 // out, and a damaged index gives wrong answers without an error), and the tables the
 // caller needs. Failures name the file the copy was made from.
-void CheckSound(const QString& path, const QStringList& requiredTables, const QString& reportAs, Check check)
+void CheckSound(const QString& path, const QStringList& requiredTables, const QString& reportAs, Check check,
+                BusyWait* wait = nullptr)
 {
-    Handle db(path, SQLITE_OPEN_READONLY);
+    Handle db(path, SQLITE_OPEN_READONLY, 30, wait);
     sqlite3_stmt* stmt = nullptr;
     // The first fault is enough to refuse the file.
     bool ok = sqlite3_prepare_v2(db.get(),
@@ -240,15 +241,18 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     }
 }
 
-bool IsDatabaseWithTables(const QString& path, const QStringList& requiredTables)
+bool IsDatabaseWithTables(const QString& path, const QStringList& requiredTables, BusyWait* wait)
 {
     try {
         if (QFileInfo(path).size() == 0)
             return false;
-        Handle(path, SQLITE_OPEN_READWRITE).exec("SELECT count(*) FROM sqlite_master", path);
-        CheckSound(path, requiredTables, path, Check::TablesOnly);
+        Handle(path, SQLITE_OPEN_READWRITE, 30, wait).exec("SELECT count(*) FROM sqlite_master", path);
+        CheckSound(path, requiredTables, path, Check::TablesOnly, wait);
         return true;
     } catch (const VbError&) {
+        // Whichever read the wait held up, the file was in another program's hands.
+        if (wait && wait->GivenUp())
+            throw DatabaseFailure(ShownPath(path) + QStringLiteral(": ") + KnownDatabaseCause(SQLITE_BUSY, 0), true);
         return false;
     }
 }

@@ -48,8 +48,9 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
 
 // Whether a file opens as a database holding the tables (a hot journal on it is
 // rolled back first); quick, its pages are not read one by one. An empty file is
-// no database.
-bool IsDatabaseWithTables(const QString& path, const QStringList& requiredTables);
+// no database. A wait on another program using the file goes through wait (nullptr: the
+// timeout); given up, it fails as busy, which tells nothing of the file.
+bool IsDatabaseWithTables(const QString& path, const QStringList& requiredTables, BusyWait* wait = nullptr);
 
 // Compacts the connection's database into tempPath, checks the result as a copy, and
 // puts it in place of the original, which is never removed before its replacement

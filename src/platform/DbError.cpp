@@ -11,6 +11,18 @@ QString Lead(const QString& about, const QString& text)
     return about.isEmpty() ? text : about + QStringLiteral(": ") + text;
 }
 
+// The database file of a handle, as the user knows it; "" for none.
+QString FileOf(sqlite3* db)
+{
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name && *name ? ShownPath(QString::fromUtf8(name)) : QString();
+}
+
+bool InUse(int resultCode)
+{
+    return (resultCode & 0xff) == SQLITE_BUSY || (resultCode & 0xff) == SQLITE_LOCKED;
+}
+
 } // namespace
 
 QString KnownDatabaseCause(int resultCode, int systemError)
@@ -47,7 +59,9 @@ QString KnownDatabaseCause(int resultCode, int systemError)
 
 DatabaseFailure DatabaseError(sqlite3* db, const QString& about)
 {
-    const QString known = KnownDatabaseCause(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
-    return DatabaseFailure(Lead(about, known.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : known),
-                           !known.isEmpty());
+    const int code = sqlite3_extended_errcode(db);
+    const QString known = KnownDatabaseCause(code, sqlite3_system_errno(db));
+    // Of the files the program has open, the one another program holds is named.
+    const QString lead = about.isEmpty() && InUse(code) ? FileOf(db) : about;
+    return DatabaseFailure(Lead(lead, known.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : known), !known.isEmpty());
 }

@@ -29,5 +29,6 @@ public:
 
 // The program's words for a failure, "" when the cause is not one it knows.
 QString KnownDatabaseCause(int resultCode, int systemError);
-// The error of a failed call on a connection; about (a file, a step) leads the text.
+// The error of a failed call on a connection; about (a file, a step) leads the text, and
+// without it, the file of a call that found its file in use by another program.
 DatabaseFailure DatabaseError(sqlite3* db, const QString& about = {});

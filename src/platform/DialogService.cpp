@@ -429,23 +429,32 @@ std::function<void(const QString&)>& unexpectedBoxReporter()
     return reporter;
 }
 
-// Boxes reported one after another with no queued answer taken between them: a command
-// that asks again however it is answered would never end.
-constexpr int MaxUnexpectedInARow = 10;
+// Boxes one after another that no queued answer answered (reported, or closed by
+// themselves at once): a command that asks again however it is answered, or a wait that
+// asks again as soon as its question has closed itself, would never end.
+constexpr int MaxUnansweredInARow = 10;
 }
 
 void ScriptedDialogService::unexpected(const Shown& s)
 {
     if (unexpectedBoxReporter())
         unexpectedBoxReporter()(QStringLiteral("%1 \"%2\": %3").arg(s.kind, s.box.title, s.box.text));
-    if (++unexpectedInARow_ >= MaxUnexpectedInARow) {
-        unexpectedInARow_ = 0;
-        throw std::logic_error(QStringLiteral("%1 boxes in a row without a queued answer, the last one %2 \"%3\": the "
-                                              "command keeps asking")
-                                   .arg(MaxUnexpectedInARow)
-                                   .arg(s.kind, s.box.title)
-                                   .toStdString());
-    }
+    unanswered(s, true);
+}
+
+void ScriptedDialogService::unanswered(const Shown& s, bool reported)
+{
+    if (++unansweredInARow_ < MaxUnansweredInARow)
+        return;
+    unansweredInARow_ = 0;
+    const QString what = QStringLiteral("%1 boxes in a row without a queued answer, the last one %2 \"%3\": the "
+                                        "command keeps asking")
+                             .arg(MaxUnansweredInARow)
+                             .arg(s.kind, s.box.title);
+    // Boxes that closed themselves were reported by nobody yet.
+    if (!reported && unexpectedBoxReporter())
+        unexpectedBoxReporter()(what);
+    throw std::logic_error(what.toStdString());
 }
 
 void ScriptedDialogService::SetUnexpectedBoxReporter(std::function<void(const QString&)> reporter)
@@ -476,10 +485,14 @@ MsgResult ScriptedDialogService::MsgBox(const MsgBoxRequest& request)
     s.helpContext = request.helpContext;
     const Shown box = s;
     shownNow(box);
-    if (OutsideUnloadRequested() || (request.closesWhen && request.closesWhen()))
+    if (OutsideUnloadRequested())
         return ClosedAnswer(request.buttons);
+    if (request.closesWhen && request.closesWhen()) {
+        unanswered(box, false);
+        return ClosedAnswer(request.buttons);
+    }
     if (MsgResult answer{}; takeFront(msgAnswers, answer)) {
-        unexpectedInARow_ = 0;
+        unansweredInARow_ = 0;
         return answer;
     }
     unexpected(box);
@@ -497,7 +510,7 @@ QString ScriptedDialogService::InputBox(const QString& prompt, const QString& ti
     if (OutsideUnloadRequested())
         return QString();
     if (QString answer; takeFront(inputAnswers, answer)) {
-        unexpectedInARow_ = 0;
+        unansweredInARow_ = 0;
         return answer;
     }
     unexpected(box);

@@ -105,10 +105,11 @@ MsgResult ClosedAnswer(MsgButtons buttons);
 // For tests: records what was shown and answers from queues. A message or input box
 // is expected only with a queued answer: one that comes without is reported to the
 // unexpected-box reporter (the test programs fail the running test) and closed as
-// Escape closes it (ClosedAnswer, ""), which ends what asks; should such boxes come on
-// regardless, the tenth in a row throws std::logic_error. While an unload from outside
+// Escape closes it (ClosedAnswer, ""), which ends what asks. While an unload from outside
 // waits, a box is closed as the real one is (ClosedAnswer, ""), whatever is queued; so
-// is a box whose closesWhen holds once it is shown (asked once, after onShow). With no
+// is a box whose closesWhen holds once it is shown (asked once, after onShow). Should
+// boxes come on regardless, unexpected ones or ones that close themselves at once, the
+// tenth in a row without a queued answer is reported and throws std::logic_error. With no
 // queued answer the print and colour dialogs are confirmed unchanged and the file-name
 // dialog is cancelled.
 class ScriptedDialogService : public DialogService {
@@ -150,6 +151,8 @@ private:
     Shown& record(const QString& kind);
     void shownNow(const Shown& shown);
     void unexpected(const Shown& shown);
+    // Counts a box no queued answer answered; reported: the reporter has been told of it.
+    void unanswered(const Shown& shown, bool reported);
 
-    int unexpectedInARow_ = 0;
+    int unansweredInARow_ = 0;
 };

@@ -237,6 +237,14 @@ QString WhoMayRemove(const QString& path, const struct stat& entry)
 // itself, not to whatever its path shows now.
 const QString HandleNames = QStringLiteral("/proc/self/fd/");
 
+// Where the system says a held handle's file lies now; empty when it cannot say.
+QString WhereHandleLies(const QString& handleName)
+{
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = ::readlink(QFile::encodeName(handleName).constData(), buffer, PATH_MAX);
+    return n > 0 ? QFile::decodeName(QByteArray(buffer, int(n))) : QString();
+}
+
 } // namespace
 
 bool IsInHeldFolder(const QString& path)
@@ -244,6 +252,15 @@ bool IsInHeldFolder(const QString& path)
     static const QRegularExpression held(QLatin1Char('^') + QRegularExpression::escape(HandleNames)
                                          + QStringLiteral("[0-9]+(/[^/]+)?$"));
     return held.match(path).hasMatch() && !path.endsWith(QStringLiteral("/.")) && !path.endsWith(QStringLiteral("/.."));
+}
+
+QString ShownPath(const QString& path)
+{
+    if (!IsInHeldFolder(path))
+        return path;
+    const qsizetype slash = path.indexOf(QLatin1Char('/'), HandleNames.size());
+    const QString where = WhereHandleLies(slash < 0 ? path : path.left(slash));
+    return where.isEmpty() ? path : where + (slash < 0 ? QString() : path.mid(slash));
 }
 
 HeldFolder::HeldFolder(QString path, int handle) : path_(std::move(path)), handle_(handle)
@@ -283,12 +300,7 @@ bool HeldFolder::StillThere() const
 
 QString HeldFolder::WhereNow() const
 {
-    if (Removed())
-        return QString();
-    const QByteArray link = QFile::encodeName(HandleNames) + QByteArray::number(handle_);
-    char buffer[PATH_MAX + 1];
-    const ssize_t n = ::readlink(link.constData(), buffer, PATH_MAX);
-    return n > 0 ? QFile::decodeName(QByteArray(buffer, int(n))) : QString();
+    return Removed() ? QString() : WhereHandleLies(HandleNames + QString::number(handle_));
 }
 
 void HeldFolder::Check() const

@@ -101,6 +101,9 @@ private:
 // Whether a path is a held folder's name (see HeldFolder::name) or a name directly in
 // one: it is taken as it is, never resolved to the path the folder has now.
 bool IsInHeldFolder(const QString& path);
+// A path as the user knows it: a held folder's name, or a name directly in one, with the
+// path where that folder lies now (as far as the system can say); any other as it is.
+QString ShownPath(const QString& path);
 // Creates a folder of the user's own (errors as CreateFolder) and holds it: whatever the
 // folder above grants and the file-creation mask leaves open, nobody else may write in
 // it. One that exists is taken only as such a folder: no link, the user's own, and

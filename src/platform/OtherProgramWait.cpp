@@ -3,15 +3,25 @@
 #include "VbError.h"
 #include "Yield.h"
 #include <optional>
+#include <utility>
 
 namespace {
 
 // How often a wait looks whether the other program is done.
 constexpr int PollMs = 20;
-// How long it waits before it says so: another program's write takes moments.
-constexpr qint64 AskAfterMs = 3000;
+
+std::chrono::milliseconds& AskAfter()
+{
+    static std::chrono::milliseconds delay{3000};
+    return delay;
+}
 
 } // namespace
+
+std::chrono::milliseconds SetOtherProgramAskAfter(std::chrono::milliseconds delay)
+{
+    return std::exchange(AskAfter(), delay);
+}
 
 OtherProgramWait::OtherProgramWait(DialogService& dlg, std::function<MsgBoxRequest()> question)
     : dlg_(dlg), question_(std::move(question))
@@ -28,7 +38,7 @@ bool OtherProgramWait::Turn(const std::function<bool()>& over)
 {
     if (OutsideUnloadRequested())
         return false;
-    if (!since_.hasExpired(AskAfterMs)) {
+    if (!since_.hasExpired(AskAfter().count())) {
         Sleep(PollMs);
         return true;
     }

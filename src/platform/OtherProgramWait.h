@@ -6,6 +6,7 @@
 // after "Yes" it asks again a few seconds later.
 #include "DialogService.h"
 #include <QElapsedTimer>
+#include <chrono>
 #include <functional>
 
 class OtherProgramWait {
@@ -29,3 +30,9 @@ private:
     std::function<MsgBoxRequest()> question_;
     QElapsedTimer since_;
 };
+
+// How long a wait goes on before it asks: 3 s unless set, as another program's write
+// takes moments. For tests about the question, which set it short rather than wait that
+// long each time (as a connection's timeout is set short where a test wants no wait);
+// the delay set before is returned.
+std::chrono::milliseconds SetOtherProgramAskAfter(std::chrono::milliseconds delay);

@@ -395,6 +395,7 @@ TEST_F(ExportImportTest, CancelInACopyErrorTakesBackOnlyThatRecord)
 // ends after the first box and says how many records it copied.
 TEST_F(ExportImportTest, FailureOfTheTargetFileEndsTheCopyAfterOneBox)
 {
+    const QuickWaitQuestions quick;
     auto cnn = main->cnnX();
     for (int id = 10; id < 30; ++id)
         cnn->Execute(QStringLiteral("INSERT INTO [E1] VALUES (?,?,?,0)"),
@@ -529,6 +530,7 @@ TEST_F(ExportImportTest, ArrowsCopyNothingWithoutAnotherProjectOrARecord)
 // program is done.
 TEST_F(ExportImportTest, OpeningAProjectHeldUpByAnotherProgramAsksWhetherToWaitOn)
 {
+    const QuickWaitQuestions quick;
     const QString db = projectDb(QStringLiteral("TE0001.00"));
     ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(db));
     auto other = std::make_unique<OtherProgramOnDatabase>(db, OtherProgramOnDatabase::Use::Reading, 15);
@@ -695,6 +697,7 @@ TEST_F(ExportIntoASharedProject, AfterASaveOfTheTargetLandsInTheNewFile)
 // record written, and it says how far it came.
 TEST_F(ExportIntoASharedProject, GivingUpTheWaitForASaveOfTheTargetStopsTheCopy)
 {
+    const QuickWaitQuestions quick;
     auto d = Exporting();
     const OtherProcessLock save(db());
     ASSERT_TRUE(save.Held());
@@ -719,6 +722,7 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForASaveOfTheTargetStopsTheCopy)
 // up it says why.
 TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTargetStopsTheCopy)
 {
+    const QuickWaitQuestions quick;
     const QString copyGivenUp = WritingQuestion(
         QStringLiteral("TE0001.00"),
         QStringLiteral("das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
@@ -733,7 +737,8 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTarge
          OtherProgramOnDatabase::Use::Committing,
          {copyGivenUp, stopped,
           WritingQuestion(QStringLiteral("TE0001.00"), QStringLiteral("die Liste seiner Datensätze nicht neu lesen.")),
-          QStringLiteral("VB-Error: -2147467259\nDie Datenbank wird von einem anderen Programm benutzt.")}},
+          QStringLiteral("VB-Error: -2147467259\n") + QFileInfo(db()).canonicalFilePath()
+              + QStringLiteral(": Die Datenbank wird von einem anderen Programm benutzt.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -166,6 +166,7 @@ TEST_F(OutsideEndTest, UnderAYieldingCommandTheUnloadWaitsForTheCommand)
 // changes stay in the working copy for the next start, and the program ends.
 TEST_F(OutsideEndTest, WhileASaveAsksWhetherToWaitOnTheSaveIsGivenUpAndTheWorkIsKept)
 {
+    const QuickWaitQuestions quick;
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     main->cnnX()->Execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,'Rest',0)"));
     main->MarkChanged();

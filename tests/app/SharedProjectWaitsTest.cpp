@@ -99,7 +99,8 @@ TEST_F(SharedProject, ASaveWithoutTheLockSaysSoAndGoesOn)
 // project, holds it) says so and asks whether to wait on. Giving up leaves the project as
 // it is and keeps the changes, as a "No" at the question about another's save does;
 // waiting on asks again after a while, and the question closes itself once the lock is
-// free, the save then going on.
+// free, the save then going on. This test waits the program's own delay before the
+// question; the others about a wait's question set it short.
 TEST_F(SharedProject, ASaveThatWaitsLongForAnotherAsksWhetherToWaitOn)
 {
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
@@ -157,6 +158,7 @@ TEST_F(SharedProject, ASaveThatWaitsLongForAnotherAsksWhetherToWaitOn)
 // has committed.
 TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToWaitOn)
 {
+    const QuickWaitQuestions quick;
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     Edit(*main, "Beispiel", "hier");
     const QString saved = Comment(projectDb(), "Beispiel");
@@ -183,7 +185,7 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, question);
         EXPECT_EQ(boxes[0].title, QStringLiteral("&Speichern"));
-        EXPECT_GE(times.askedAfter[0], 3000);
+        EXPECT_GE(times.askedAfter[0], QuickWaitQuestions::AskAfterMs);
         EXPECT_EQ(Comment(projectDb(), "Beispiel"), saved);
         EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("hier"));
         EXPECT_TRUE(main->Changed());
@@ -264,6 +266,7 @@ TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
 // cause; waiting on sets the working copy up once the other program is done.
 TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherToWaitOn)
 {
+    const QuickWaitQuestions quick;
     const QString journal = projectDb() + QStringLiteral("-journal");
     ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(projectDb()));
     auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Reading, 15);
@@ -282,7 +285,7 @@ TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherTo
         EXPECT_EQ(boxes[0].text, ReadingQuestion(QStringLiteral("TE0000.00"),
                                                  QStringLiteral("den Start aufgeben; das Programm wird beendet.")));
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
-        EXPECT_GE(times.askedAfter[0], 3000);
+        EXPECT_GE(times.askedAfter[0], QuickWaitQuestions::AskAfterMs);
         EXPECT_EQ(boxes[1].text, QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\n")
                                      + projectDb() + QStringLiteral(": Die Datenbank wird von einem anderen Programm "
                                                                     "benutzt."));

@@ -395,6 +395,7 @@ TEST(DatabaseFiles, AJournalBesideTheTargetIsSettledInTheOldFileBeforeTheNewOneT
 // program is done. Giving it up leaves the target as it was.
 TEST(DatabaseFiles, AWaitOnAnotherProgramUsingTheTargetIsToldAndCanBeGivenUp)
 {
+    const QuickWaitQuestions quick;
     const struct {
         const char* name;
         OtherProgramOnDatabase::Use use;
@@ -463,7 +464,7 @@ TEST(DatabaseFiles, AWaitOnAnotherProgramUsingTheTargetIsToldAndCanBeGivenUp)
             EXPECT_EQ(boxes[0].title, QStringLiteral("Warten"));
             EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNo);
             EXPECT_EQ(boxes[0].defaultButton, MsgResult::Yes);
-            EXPECT_GE(askedAfter[0], 3000);
+            EXPECT_GE(askedAfter[0], QuickWaitQuestions::AskAfterMs);
             EXPECT_EQ(BytesOf(target), before);
             EXPECT_EQ(BytesOf(journal), journalBefore);
         }

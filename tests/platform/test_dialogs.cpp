@@ -76,29 +76,47 @@ TEST(ScriptedDialogs, AnswersFromQueuesAndFailsTheTestOnAnUnexpectedBox)
 }
 
 // A command that asks again however its boxes are answered, once its script has run out,
-// is stopped: the tenth box in a row without a queued answer throws, each one reported.
+// is stopped: the tenth box in a row without a queued answer throws, each one reported. So
+// is a wait that asks again as soon as its question has closed itself: the boxes that close
+// themselves at once count the same, and the stop is reported.
 TEST(ScriptedDialogs, ACommandThatKeepsAskingWithoutAnswersIsStopped)
 {
-    ScriptedDialogService d;
-    d.msgAnswers = {MsgResult::OK};
-    ::testing::TestPartResultArray reported;
-    int asked = 0;
-    bool stopped = false;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter intercept(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
-        try {
-            for (; asked < 100; ++asked)
-                d.MsgBox(QStringLiteral("Ungültig"), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Zeilenfilter"));
-        } catch (const std::logic_error& e) {
-            stopped = true;
-            EXPECT_EQ(std::string(e.what()), "10 boxes in a row without a queued answer, the last one MsgBox "
-                                             "\"Zeilenfilter\": the command keeps asking");
+    const struct {
+        const char* name;
+        std::function<bool()> closesWhen;
+        int asked;      // before the stop
+        int reported;
+    } cases[] = {
+        {"unanswered", nullptr, 10, 10},   // the answered one and nine more
+        {"closing itself at once", [] { return true; }, 9, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogService d;
+        d.msgAnswers = {MsgResult::OK};
+        MsgBoxRequest box;
+        box.text = QStringLiteral("Ungültig");
+        box.title = QStringLiteral("Zeilenfilter");
+        box.closesWhen = c.closesWhen;
+        ::testing::TestPartResultArray reported;
+        int asked = 0;
+        bool stopped = false;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+            try {
+                for (; asked < 100; ++asked)
+                    d.MsgBox(box);
+            } catch (const std::logic_error& e) {
+                stopped = true;
+                EXPECT_EQ(std::string(e.what()), "10 boxes in a row without a queued answer, the last one MsgBox "
+                                                 "\"Zeilenfilter\": the command keeps asking");
+            }
         }
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(reported.size(), c.reported);
     }
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(asked, 10);   // the answered one and nine more
-    EXPECT_EQ(reported.size(), 10);
 }
 
 // A dialog that comes up where the test expects none fails the test, named, and is closed

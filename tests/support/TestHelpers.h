@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test programs.
 #include "platform/Locale.h"
+#include "platform/OtherProgramWait.h"
 #include "platform/VbError.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,6 +57,20 @@ public:
 
 private:
     QTimer timer_;
+};
+
+// The question of a wait on another program asked after a moment while this lasts, so
+// that a test about it does not wait the program's few seconds each time.
+class QuickWaitQuestions {
+public:
+    static constexpr int AskAfterMs = 100;
+    QuickWaitQuestions() : before_(SetOtherProgramAskAfter(std::chrono::milliseconds(AskAfterMs))) {}
+    ~QuickWaitQuestions() { SetOtherProgramAskAfter(before_); }
+    QuickWaitQuestions(const QuickWaitQuestions&) = delete;
+    QuickWaitQuestions& operator=(const QuickWaitQuestions&) = delete;
+
+private:
+    std::chrono::milliseconds before_;
 };
 
 // Makes a call that is to return by itself, while it runs the event loop, and returns its
