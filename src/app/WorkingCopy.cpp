@@ -389,15 +389,20 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
 {
     // The state the user agreed to replace, when someone else had saved.
     std::optional<FileState> accepted;
+    const QString giveUp =
+        T("give the save up; your working copy is kept with its changes and offered at the next start.",
+          "das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren Änderungen erhalten und wird beim "
+          "nächsten Start angeboten.");
     // That the lock cannot be had is said once a save.
     SavesLock saves(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, title,
                     T("It is saved without the lock: a save of another user at the very same moment may go "
                       "unnoticed.",
                       "Es wird ohne Sperre gespeichert: eine Speicherung eines anderen Benutzers im selben "
                       "Augenblick kann unbemerkt bleiben."),
-                    T("give the save up; your working copy is kept with its changes and offered at the next start.",
-                      "das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren Änderungen erhalten und wird beim "
-                      "nächsten Start angeboten."));
+                    giveUp);
+    // Another program holding the working copy up while it is read is waited for as one
+    // holding the project up, and given up the same way.
+    ProjectWaits copyWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), title, giveUp, ProjectWaits::Of::File);
     const auto replaceable = [&](const std::optional<FileState>& elsewhere) {
         return !elsewhere || (accepted && elsewhere->sameContent(*accepted));
     };
@@ -437,6 +442,7 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         // comes in between; released once the new file is in place.
         std::optional<ReplacementLock> lock;
         CopyOptions options{DatensatzTabellen()};
+        options.sourceWait = &copyWaits.Database();
         options.targetWait = &saves.DatabaseWait();
         bool madeAnew = false;
         BeforeReplace steps;
@@ -476,8 +482,9 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         } catch (const GivenUpMeanwhile&) {
             givenUp = true;
         } catch (const VbError&) {
-            // A wait on another program using the project, given up, is no failure.
-            if (!saves.DatabaseWait().GivenUp())
+            // A wait on another program using the project or the working copy, given up,
+            // is no failure.
+            if (!saves.DatabaseWait().GivenUp() && !copyWaits.Database().GivenUp())
                 throw;
             givenUp = true;
         }

@@ -3,6 +3,7 @@
 // that names the file, closes itself once the file is free, and can be given up with
 // what that means for the file said in the box; the error after it names the file.
 #include "AppFixture.h"
+#include "app/OriginMarker.h"
 #include "support/OtherProcessLock.h"
 #include <functional>
 #include <memory>
@@ -197,5 +198,46 @@ TEST_F(DatabaseWaits, AnEndHeldUpByAnotherProgramWritingTheArchiveAsksWhetherToW
         other.Free();
         EXPECT_EQ(Prog(), givenUp ? QStringLiteral("TREMOL") : QStringLiteral("KALMARO"));
         EXPECT_FALSE(QFileInfo::exists(workingCopy()));
+    }
+}
+
+// "Speichern" reading the working copy while another program commits into it: the box
+// names the working copy and says that giving up keeps it; given up, the project is left
+// as it was and the changes stay unsaved; waited on, the save goes on once it is free.
+TEST_F(DatabaseWaits, ASaveHeldUpByAnotherProgramUsingTheWorkingCopyAsksWhetherToWaitOn)
+{
+    const QuickWaitQuestions quick;
+    for (const bool givenUp : {true, false}) {
+        SCOPED_TRACE(givenUp ? "given up" : "waited on");
+        main.reset();
+        dialogs->shown.clear();
+        QFile::remove(workingCopy());
+        QFile::remove(OriginMarker(workingCopy()));
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        main->cnnX()->Execute(QStringLiteral("UPDATE [E1] SET [KOM]='gesichert' WHERE [KEN]='Beispiel'"));
+        main->MarkChanged();
+        const QByteArray before = BytesOf(projectDb());
+        OtherProgramOnDatabase other(workingCopy(), Use::Committing, 20);
+        ASSERT_TRUE(other.Held());
+        if (givenUp) {
+            dialogs->msgAnswers = {MsgResult::No};
+        } else {
+            dialogs->onShow = [&](const ScriptedDialogService::Shown&) { other.Free(); };
+        }
+        WhileHeld(other, [&] { main->mnuSPEICHERN_Click(); });
+        dialogs->onShow = nullptr;
+        other.Free();
+        const auto boxes = Boxes();
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  FileQuestion(workingCopy(), Use::Writing,
+                               QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren Änderungen "
+                                              "erhalten und wird beim nächsten Start angeboten.")));
+        EXPECT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+        EXPECT_EQ(main->Changed(), givenUp);
+        if (givenUp)
+            EXPECT_EQ(BytesOf(projectDb()), before);
+        else
+            EXPECT_NE(BytesOf(projectDb()), before);
     }
 }

@@ -769,6 +769,7 @@ TEST_F(ExportIntoASharedProject, GivingUpTheWaitForAnotherProgramWritingTheTarge
 // for the designation after the wait, and refuses it as any the target has.
 TEST_F(ExportIntoASharedProject, ADesignationAnotherProgramCommittedDuringTheWaitIsRefused)
 {
+    const QuickWaitQuestions quick;
     auto d = Exporting();
     OtherProgramWriting other(db(), QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (1,'Anker',0)"));
     ASSERT_TRUE(other.Holding()) << other.Output();

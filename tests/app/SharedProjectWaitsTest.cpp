@@ -214,6 +214,7 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
 // save at exit alike.
 TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
 {
+    const QuickWaitQuestions quick;
     const QString waitQuestion = WritingQuestion(
         QStringLiteral("TE0000.00"), QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren "
                                                     "Änderungen erhalten und wird beim nächsten Start angeboten."));
