@@ -3,7 +3,9 @@
 #include "Geometry.h"
 #include "SingleMath.h"
 #include "platform/Variant.h"
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -143,8 +145,38 @@ float Bracketed(const SeepagePath& t, int a, int b, float z)
     return CheckedSng(t.DHV[a] + (static_cast<double>(t.DHV[b]) - t.DHV[a]) * share);
 }
 
+// The entry a vertex takes where the path has a level piece at the vertex's depth that
+// the polygon has fewer vertices for: an entry or exit piece running level to the
+// structure's face, of which the polygon keeps only the end on the face. Each vertex
+// then takes the entry of the piece's point nearest to it, where the path passes it, and
+// after the last vertex at that depth the pointer leaves the piece behind. None where
+// the polygon has a vertex for every entry at the depth. step is +1 walking the table
+// down the left flow line, -1 walking it up the right one; end is that walk's last entry.
+struct LevelPieceEntry {
+    int entry, next;
+};
+std::optional<LevelPieceEntry> OnALevelPiece(const Vec& X, const Vec& Z, int p, const SeepagePath& t, int m,
+                                             int step, int end)
+{
+    int r = m;
+    while (r != end && t.ZDHV[r + step] == Z[p])
+        r += step;
+    const int NP = static_cast<int>(Z.size()) - 1;
+    int q = p;
+    while (q < NP && Z[q + 1] == Z[p])
+        ++q;
+    if (q - p >= (r - m) * step)
+        return std::nullopt;
+    const auto apart = [&](int c) { return std::abs(static_cast<double>(X[p]) - t.XDHV[c]); };
+    int nearest = m;
+    for (int c = m; c != r; c += step)
+        if (apart(c + step) < apart(nearest))
+            nearest = c + step;
+    return LevelPieceEntry{nearest, q == p ? r + step : nearest + step};
+}
+
 // Left side: the pointer walks the table from the top of the left flow line down.
-void LeftPressures(const Vec& Z, Vec& P, const SeepagePath& t, float ZGWLS)
+void LeftPressures(const Vec& X, const Vec& Z, Vec& P, const SeepagePath& t, float ZGWLS)
 {
     const int NP = static_cast<int>(Z.size()) - 1;
     P.assign(Z.size(), 0.0f);
@@ -154,14 +186,19 @@ void LeftPressures(const Vec& Z, Vec& P, const SeepagePath& t, float ZGWLS)
         if (Z[p] < t.ZDHV[0] || m > t.NDHL) {
             h = 0;
         } else if (Z[p] == t.ZDHV[m]) {
-            h = t.DHV[m];
-            bool advance = true;
-            if (p < NP && m < t.NDHL)
-                advance = Z[p + 1] == t.ZDHV[m + 1] || Z[p + 1] != t.ZDHV[m];
-            else if (p < NP)
-                advance = Z[p + 1] != t.ZDHV[m];
-            if (advance)
-                ++m;
+            if (const auto piece = OnALevelPiece(X, Z, p, t, m, +1, t.NDHL)) {
+                h = t.DHV[piece->entry];
+                m = piece->next;
+            } else {
+                h = t.DHV[m];
+                bool advance = true;
+                if (p < NP && m < t.NDHL)
+                    advance = Z[p + 1] == t.ZDHV[m + 1] || Z[p + 1] != t.ZDHV[m];
+                else if (p < NP)
+                    advance = Z[p + 1] != t.ZDHV[m];
+                if (advance)
+                    ++m;
+            }
         } else {
             // A vertex the subdivided flow line has no point for (a structure node
             // ending a vertical stretch): interpolate between the entries around it.
@@ -172,7 +209,7 @@ void LeftPressures(const Vec& Z, Vec& P, const SeepagePath& t, float ZGWLS)
 }
 
 // Right side: the pointer walks the table from the top of the right flow line back.
-void RightPressures(const Vec& Z, Vec& P, const SeepagePath& t, float ZGWLS)
+void RightPressures(const Vec& X, const Vec& Z, Vec& P, const SeepagePath& t, float ZGWLS)
 {
     const int NP = static_cast<int>(Z.size()) - 1;
     const int last = static_cast<int>(t.ZDHV.size()) - 1;
@@ -187,14 +224,19 @@ void RightPressures(const Vec& Z, Vec& P, const SeepagePath& t, float ZGWLS)
         } else if (m < t.NDHR) {
             h = 0;
         } else if (Z[p] == t.ZDHV[m]) {
-            h = t.DHV[m];
-            bool move = true;
-            if (p < NP && m > t.NDHR)
-                move = Z[p + 1] == t.ZDHV[m - 1] || Z[p + 1] != t.ZDHV[m];
-            else if (p < NP)
-                move = Z[p + 1] != t.ZDHV[m];
-            if (move)
-                --m;
+            if (const auto piece = OnALevelPiece(X, Z, p, t, m, -1, t.NDHR)) {
+                h = t.DHV[piece->entry];
+                m = piece->next;
+            } else {
+                h = t.DHV[m];
+                bool move = true;
+                if (p < NP && m > t.NDHR)
+                    move = Z[p + 1] == t.ZDHV[m - 1] || Z[p + 1] != t.ZDHV[m];
+                else if (p < NP)
+                    move = Z[p + 1] != t.ZDHV[m];
+                if (move)
+                    --m;
+            }
         } else {
             h = Bracketed(t, m + 1, m, Z[p]);
         }
@@ -244,6 +286,6 @@ float VertexPressure(float z, float ZGWLS, float h)
 
 void ComputePressures(PressurePolygons& poly, const SeepagePath& path, float ZGWLS)
 {
-    LeftPressures(poly.ZPL, poly.PL, path, ZGWLS);
-    RightPressures(poly.ZPR, poly.PR, path, ZGWLS);
+    LeftPressures(poly.XPL, poly.ZPL, poly.PL, path, ZGWLS);
+    RightPressures(poly.XPR, poly.ZPR, poly.PR, path, ZGWLS);
 }

@@ -137,19 +137,23 @@ float PieceLoss(float VF, float k, double length)
 void HeadLossTable(SeepagePath& s, double link)
 {
     const std::size_t NTL = s.ZTL.size() - 1, NTR = s.ZTR.size() - 1;
-    s.DHV = {0.0f};
-    s.ZDHV = {s.ZTL[0]};
+    // An entry: the point of the path it ends at, and the head lost on its piece.
+    const auto entry = [&s](float z, float x, float loss) {
+        Append(s.ZDHV, s.DHV, z, loss);
+        s.XDHV.push_back(x);
+    };
+    entry(s.ZTL[0], s.XTL[0], 0.0f);
     for (std::size_t i = 1; i <= NTL; ++i)
-        Append(s.ZDHV, s.DHV, s.ZTL[i], PieceLoss(s.VF, s.KTL[i], Length(s.XTL, s.ZTL, i - 1, i)));
+        entry(s.ZTL[i], s.XTL[i], PieceLoss(s.VF, s.KTL[i], Length(s.XTL, s.ZTL, i - 1, i)));
     s.NDHL = static_cast<int>(s.DHV.size()) - 1;
     if (s.ZTL[NTL] == s.ZTR[NTR] && s.XTL[NTL] == s.XTR[NTR]) {
         s.NDHR = s.NDHL;
     } else {
-        Append(s.ZDHV, s.DHV, s.ZTR[NTR], PieceLoss(s.VF, s.KLINK, link));
+        entry(s.ZTR[NTR], s.XTR[NTR], PieceLoss(s.VF, s.KLINK, link));
         s.NDHR = static_cast<int>(s.DHV.size()) - 1;
     }
     for (std::size_t i = NTR; i >= 1; --i)
-        Append(s.ZDHV, s.DHV, s.ZTR[i - 1], PieceLoss(s.VF, s.KTR[i], Length(s.XTR, s.ZTR, i, i - 1)));
+        entry(s.ZTR[i - 1], s.XTR[i - 1], PieceLoss(s.VF, s.KTR[i], Length(s.XTR, s.ZTR, i, i - 1)));
     for (std::size_t i = 1; i < s.DHV.size(); ++i)
         s.DHV[i] = CheckedSng(static_cast<double>(s.DHV[i]) + s.DHV[i - 1]);
 }

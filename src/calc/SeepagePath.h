@@ -34,7 +34,7 @@ struct SeepagePath {
     float SUML = 0, SUMR = 0;                   // PHILINIE's sums of each side
     float KLINK = 0;                            // permeability of the link
     float SLK = 0, KEQ = 0, VF = 0;             // total resistance, equivalent permeability, velocity
-    std::vector<float> DHV, ZDHV;               // head-loss table: cumulative loss and depth, in path order
+    std::vector<float> DHV, ZDHV, XDHV;         // head-loss table: cumulative loss, depth and x, in path order
     int NDHL = 0, NDHR = 0;                     // table entries of the left and right base corner
 };
 

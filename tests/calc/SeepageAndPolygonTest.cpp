@@ -2,6 +2,7 @@
 #include "calc/PressurePolygon.h"
 #include "calc/SeepagePath.h"
 #include "calc/SingleMath.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +254,73 @@ TEST(PressurePolygon, VertexWithoutTableEntryTakesInterpolatedHeadLoss)
     EXPECT_EQ(p.PL[3], 29.6154f);
     EXPECT_EQ(p.PL[0], 0.0f);    // the left level's own vertex
     EXPECT_EQ(p.PL[1], 5.0f);    // a node above the left flow line: hydrostatic
+}
+
+// Water entering or leaving the ground a little in front of the wall: the flow line's
+// first piece runs level to the face at its side's level, then down the face. Each vertex
+// takes the head lost where the path passes it (an entry piece's loss is lost at the
+// face, an exit piece's after it), so the figures are a hand calculation's: layers in
+// series, pressure = 10 x (depth below the left level - head lost so far), to the printed
+// decimals; and the Singles are pinned.
+TEST(PressurePolygon, EntryAndExitPiecesBesideTheStructureLoseTheHeadAHandCalculationGives)
+{
+    struct Case {
+        const char* name;
+        Record record;
+        Vec ZPL;
+        std::vector<double> handPL;
+        Vec PL;
+        Vec ZPR;
+        std::vector<double> handPR;
+        Vec PR;
+    };
+    auto wall = [](float left, float right, std::vector<std::array<float, 2>> flowL,
+                   std::vector<std::array<float, 2>> flowR) {
+        Record r = Records::ThinWall();
+        r.ZGWLS = left;
+        r.ZGWRS = right;
+        r.flowL = std::move(flowL);
+        r.flowR = std::move(flowR);
+        return r;
+    };
+    const Case cases[] = {
+        {"exit piece at the right level on the ground", wall(-3, 0, {{0, 0}, {0, 8}}, {{1.5f, 0}, {0.5f, 0}, {0.5f, 8}}),
+         {-3, 0, 4, 8}, {0, 30, 67.67, 96.02}, {0, 30, 67.669899f, 96.0194016f},
+         {0, 4, 8}, {0.58, 42.91, 94.56}, {0.582499981f, 42.9125977f, 94.5631027f}},
+        {"entry piece at the left level below the ground", wall(1, 2, {{-1, 1}, {0, 1}, {0, 8}}, {{0.5f, 2}, {0.5f, 8}}),
+         {1, 4, 8}, {-0.21, 29.18, 65.05}, {-0.206200004f, 29.1753006f, 65.0514984f},
+         {2, 4, 8}, {0, 20.41, 64.54}, {0, 20.4123993f, 64.5361023f}},
+        {"entry piece at the left level on the ground", wall(0, 2, {{-1, 0}, {0, 0}, {0, 8}}, {{0.5f, 2}, {0.5f, 8}}),
+         {0, 4, 8}, {-0.40, 37.98, 69.90}, {-0.403999984f, 37.9798012f, 69.8990021f},
+         {2, 4, 8}, {0, 20.81, 68.89}, {0, 20.8081017f, 68.8889008f}},
+        {"exit piece at the right level below the ground", wall(1, 2, {{0, 1}, {0, 8}}, {{1.5f, 2}, {0.5f, 2}, {0.5f, 8}}),
+         {1, 4, 8}, {0, 29.38, 65.26}, {0, 29.3813992f, 65.2577057f},
+         {2, 4, 8}, {0.21, 20.62, 64.74}, {0.206200004f, 20.6186008f, 64.7422943f}},
+        // The polygon has a vertex at the level and one at the piece's end on the face:
+        // computed as before.
+        {"level pieces on the ground below levels above it",
+         wall(-3, -1, {{-1, 0}, {0, 0}, {0, 8}}, {{1.5f, 0}, {0.5f, 0}, {0.5f, 8}}),
+         {-3, 0, 0, 4, 8}, {0, 30, 29.62, 68.10, 100.48}, {0, 30, 29.6189995f, 68.0951996f, 100.476196f},
+         {-1, 0, 0, 4, 8}, {0, 10, 10.38, 51.90, 99.52}, {0, 10, 10.3810005f, 51.9048004f, 99.5238037f}},
+    };
+    const auto printed = [](const Vec& p) {
+        std::vector<double> r;
+        for (const float v : p)
+            r.push_back(std::round(static_cast<double>(v) * 100) / 100);
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CalcInput in = ToInput(c.record);
+        PressurePolygons p = BuildPolygons(in);
+        ComputePressures(p, ComputeSeepagePath(in), in.ZGWLS);
+        EXPECT_EQ(p.ZPL, c.ZPL);
+        EXPECT_EQ(printed(p.PL), c.handPL);
+        EXPECT_EQ(p.PL, c.PL);
+        EXPECT_EQ(p.ZPR, c.ZPR);
+        EXPECT_EQ(printed(p.PR), c.handPR);
+        EXPECT_EQ(p.PR, c.PR);
+    }
 }
 
 TEST(PressurePolygon, VertexPressureRounding)
