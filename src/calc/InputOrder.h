@@ -9,13 +9,15 @@
 #include <optional>
 
 // The deepest point of the outline when it lies below the outline's last point (the base
-// corner): an outline typed from the base up. None for an outline typed from the top down.
+// corner): an outline typed from the base up, or one with a cutoff below its base. None
+// for an outline that descends to its base corner.
 std::optional<std::size_t> DeeperThanBaseCorner(const SideInput& s);
 
 enum class FlowLineRule {
-    Descends,          // no point lies above the one before (horizontal pieces stay allowed)
-    StartsInWater,     // the first point lies at the side's level or below it
-    EndsAtBaseCorner,  // the last point is the outline's last point, as stored
+    WaterReachesTheBase,  // the side's level lies at the base corner's depth or above it
+    Descends,             // no point lies above the one before (horizontal pieces stay allowed)
+    StartsInWater,        // the first point lies at the side's level or below it
+    EndsAtBaseCorner,     // the last point is the outline's last point, as stored
 };
 struct FlowLineSlip {
     FlowLineRule rule;
@@ -24,3 +26,14 @@ struct FlowLineSlip {
 
 // The first rule, in the order above, that the side's flow line breaks.
 std::optional<FlowLineSlip> FlowLineSlipOf(const SideInput& s, float level);
+
+// How far a point may lie from the outline and still count as on it: the input tables
+// keep centimetres, so a point typed on a sloping face lies within half a centimetre of
+// the exact one in x and in z.
+inline constexpr double OnOutlineTolerance = 0.0071;
+
+// The first point of the flow line, after its first point on the structure's outline,
+// that does not lie on the outline. The pressures are those of the water along the
+// structure: from where the line meets the outline (an entry or exit piece may run to it)
+// it follows the outline down to the base corner. None for a line that does.
+std::optional<std::size_t> OffTheOutline(const SideInput& s);

@@ -16,6 +16,7 @@ const QString InputTitle = QStringLiteral("Eingabefehler");
 const QString RunLabel = QStringLiteral("Auswerten/Neuberechnen");
 const char* const FlowLineGroup = "der Stromlinie";
 const char* const StructureGroup = "des Bauwerkes";
+const char* const LevelGroup = "der Tremolspiegelkote";
 
 // A value of the input as the messages show it: the Single as read, in the locale's notation.
 QString Number(float value) { return CStr(Variant(value)); }
@@ -72,6 +73,8 @@ bool clsBERECHNEN::calculate()
     }
     if (!flowLineFollowable(LeftSide) || !flowLineFollowable(RightSide))
         return false;
+    if (!flowLineAlongTheOutline(LeftSide) || !flowLineAlongTheOutline(RightSide))
+        return false;
     // Everything is computed and checked before the first write.
     PressurePolygons poly = BuildPolygons(in_);
     const SeepagePath path = ComputeSeepagePath(in_);
@@ -120,13 +123,8 @@ bool clsBERECHNEN::readLevel(const char* column, int16_t K, float& level)
     Variant value;
     if (!E2_->DTVV(QString::fromLatin1(column), value))
         return false;
-    if (value.isEmpty()) {
-        message(QStringLiteral("Überprüfen Sie die Eingabedaten der Tremolspiegelkote auf der %1 Seite: "
-                               "der Wert z fehlt!")
-                    .arg(sideName(K)),
-                InputTitle);
-        return false;
-    }
+    if (value.isEmpty())
+        return refuse(check(LevelGroup, K), QStringLiteral("der Wert z fehlt"));
     level = CSng(value);
     return true;
 }
@@ -212,7 +210,9 @@ bool clsBERECHNEN::outlineFromTheTop(int16_t K)
     const qsizetype last = rows.size() - 1;
     return refuse(check(StructureGroup, K),
                   QStringLiteral("der letzte Punkt (Zeile %1, z = %2) liegt über dem der Zeile %3 (z = %4); "
-                                 "das Bauwerk wird von oben nach unten bis zur Sohlecke eingegeben")
+                                 "die Sohlecke ist der letzte und der tiefste Punkt des Bauwerkes: es wird von "
+                                 "oben nach unten eingegeben, und ein Sporn, der unter die Sohle reicht, wird "
+                                 "nicht berechnet")
                       .arg(rows[last], Number(s.ZB.back()), rows[qsizetype(*deeper)], Number(s.ZB[*deeper])));
 }
 
@@ -228,6 +228,11 @@ bool clsBERECHNEN::flowLineFollowable(int16_t K)
     const QString row = rows[qsizetype(i)];
     QString fault;
     switch (slip->rule) {
+    case FlowLineRule::WaterReachesTheBase:
+        return refuse(check(LevelGroup, K),
+                      QStringLiteral("der Tremolspiegel (z = %1) liegt unter der Sohlecke des Bauwerkes (z = %2); "
+                                     "Wasser, das unter der Bauwerkssohle steht, wird nicht berechnet")
+                          .arg(Number(level), Number(s.ZB.back())));
     case FlowLineRule::Descends:
         fault = QStringLiteral("der Punkt der Zeile %1 (z = %2) liegt über dem der Zeile %3 (z = %4); "
                                "die Stromlinie wird von oben nach unten eingegeben")
@@ -245,6 +250,20 @@ bool clsBERECHNEN::flowLineFollowable(int16_t K)
         break;
     }
     return refuse(check(FlowLineGroup, K), fault);
+}
+
+bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
+{
+    const SideInput& s = K == LeftSide ? in_.L : in_.R;
+    const std::optional<std::size_t> off = OffTheOutline(s);
+    if (!off)
+        return true;
+    const std::size_t i = *off;
+    return refuse(check(FlowLineGroup, K),
+                  QStringLiteral("der Punkt der Zeile %1 (x = %2, z = %3) liegt nicht auf dem Bauwerk; die "
+                                 "Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur Sohlecke")
+                      .arg((K == LeftSide ? rowsL_ : rowsR_).flowLine[qsizetype(i)], Number(s.XST[i]),
+                           Number(s.ZST[i])));
 }
 
 bool clsBERECHNEN::refuse(const QString& list, const QString& fault)

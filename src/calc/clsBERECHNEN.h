@@ -67,6 +67,9 @@ private:
     // from the water down to the base corner; otherwise refused with the input message.
     bool outlineFromTheTop(int16_t K);
     bool flowLineFollowable(int16_t K);
+    // True when the side's flow line, from its first point on the outline, follows the
+    // outline down to the base corner; otherwise refused with the input message.
+    bool flowLineAlongTheOutline(int16_t K);
     static QString sideName(int16_t K);
     // The start of a list's input message, naming the list and its side.
     static QString check(const char* group, int16_t K);

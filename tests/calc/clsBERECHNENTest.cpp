@@ -300,6 +300,26 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
     riseFurtherDown.flowL = {{0, 0}, {0, 5}, {0, 4}, {0, 8}};
     auto besideTheCorner = Records::ThinWall();
     besideTheCorner.flowR = {{0.5f, 0}, {1, 8}};
+    auto weirWithCutoff = Records::ThinWall();
+    weirWithCutoff.outlineL = {{0, -2}, {0, 6}, {1, 6}, {1, 3}};
+    auto levelBelowBase = Records::ThinWall();
+    levelBelowBase.ZGWRS = 10;
+    auto leftLeavesTheFace = Records::ThinWall();
+    leftLeavesTheFace.flowL = {{0, 0}, {0, 2}, {-0.5f, 2}, {-0.5f, 8}, {0, 8}};
+    auto rightLeavesTheFace = Records::ThinWall();
+    rightLeavesTheFace.flowR = {{0.5f, 0}, {0.5f, 2}, {1, 2}, {1, 8}, {0.5f, 8}};
+    auto reversedBesideDeepBase = leftReversed;
+    reversedBesideDeepBase.outlineR = {{0.5f, -4}, {0.5f, 13}};
+    reversedBesideDeepBase.flowR = {{0.5f, 0}, {0.5f, 13}};
+    auto riseAboveTheLevel = levelBelowStart;
+    riseAboveTheLevel.flowR = {{0.5f, 0}, {0.5f, 5}, {0.5f, 4}, {0.5f, 8}};
+    auto leavesBesideReversed = leftLeavesTheFace;
+    leavesBesideReversed.flowR = rightReversed.flowR;
+    const QString baseCornerRule =
+        QStringLiteral("die Sohlecke ist der letzte und der tiefste Punkt des Bauwerkes: es wird von oben nach unten "
+                       "eingegeben, und ein Sporn, der unter die Sohle reicht, wird nicht berechnet!");
+    const QString alongTheOutline =
+        QStringLiteral("die Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur Sohlecke!");
     const QString input = QStringLiteral("Eingabefehler");
     const QString flowRight = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: ");
     const QString flowLeft = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der linken Seite: ");
@@ -326,8 +346,32 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
         // Named before its base is matched against a layer (whose message it had) or a flow line.
         {"right outline typed from the base up", outlineReversed,
          QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der rechten Seite: der letzte Punkt "
-                        "(Zeile 1, z = -4) liegt über dem der Zeile 0 (z = 8); das Bauwerk wird von oben nach unten "
-                        "bis zur Sohlecke eingegeben!"), input},
+                        "(Zeile 1, z = -4) liegt über dem der Zeile 0 (z = 8); ") + baseCornerRule, input},
+        // Typed from the top down, as asked: what is refused is the cutoff.
+        {"a weir with a cutoff below its base", weirWithCutoff,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der linken Seite: der letzte Punkt "
+                        "(Zeile 3, z = 3) liegt über dem der Zeile 1 (z = 6); ") + baseCornerRule, input},
+        {"right level below the base corner", levelBelowBase,
+         QStringLiteral("Überprüfen Sie die Eingabedaten der Tremolspiegelkote auf der rechten Seite: der "
+                        "Tremolspiegel (z = 10) liegt unter der Sohlecke des Bauwerkes (z = 8); Wasser, das unter "
+                        "der Bauwerkssohle steht, wird nicht berechnet!"), input},
+        {"left flow line leaving the face and coming back", leftLeavesTheFace,
+         flowLeft + QStringLiteral("der Punkt der Zeile 2 (x = %1, z = 2) liegt nicht auf dem Bauwerk; ")
+                        .arg(CStr(Variant(-0.5f))) + alongTheOutline, input},
+        {"right flow line leaving the face and coming back", rightLeavesTheFace,
+         flowRight + QStringLiteral("der Punkt der Zeile 2 (x = 1, z = 2) liegt nicht auf dem Bauwerk; ")
+                         + alongTheOutline, input},
+        // The order of the checks: a flow line is matched with its outline only after
+        // the base is, and a line's descent before its start.
+        {"a reversed flow line beside a base in no one layer", reversedBesideDeepBase,
+         QStringLiteral("Die Bauwerkssohle muß jedenfalls innerhalb einer Schicht\n"
+                        "(linke oder rechte Seite) liegen! Bitte Überprüfen Sie die Eingabe!"), QStringLiteral("TREMOL")},
+        {"a rise in a line starting above its level", riseAboveTheLevel,
+         flowRight + QStringLiteral("der Punkt der Zeile 2 (z = 4) liegt über dem der Zeile 1 (z = 5); "
+                                    "die Stromlinie wird von oben nach unten eingegeben!"), input},
+        {"a left line leaving the face beside a right line typed from the base up", leavesBesideReversed,
+         flowRight + QStringLiteral("der Punkt der Zeile 1 (z = 0) liegt über dem der Zeile 0 (z = 8); "
+                                    "die Stromlinie wird von oben nach unten eingegeben!"), input},
         // The checks of the values themselves come first.
         {"a reversed flow line and a layer slip", rightReversed,
          QStringLiteral("Überprüfen Sie die Eingabedaten der Schichten auf der linken Seite: in der Zeile 2 ist der Wert kf negativ!"),
@@ -365,6 +409,21 @@ TEST(BERECHNUNG, FlowLinesFromTheWaterDownToTheBaseCornerComputeAsBefore)
         EXPECT_TRUE(p.dialogs().boxes().empty());
         EXPECT_EQ(BaseComponents(p), c.A1);
     }
+}
+
+// The water leaves the ground a little in front of the wall: the exit piece loses its
+// share of the head after the face, and the base takes the hand figures (-96.02 / -94.56)
+// where it took the hydrostatic -110 on the right before.
+TEST(BERECHNUNG, AnExitPieceInFrontOfTheWallGivesTheBaseTheHandFigures)
+{
+    auto record = Records::ThinWall();
+    record.flowR = {{1.5f, 0}, {0.5f, 0}, {0.5f, 8}};
+    TempProject p;
+    StoreRecord(p, ID, record);
+    EXPECT_TRUE(Calculate(p));
+    EXPECT_TRUE(p.dialogs().boxes().empty());
+    const std::array<float, 4> A1 = BaseComponents(p);
+    EXPECT_EQ(A1, (std::array<float, 4>{0, -96.0194016f, 0, -94.5631027f}));
 }
 
 TEST(BERECHNUNG, EqualDepthsAndAZeroKValueAreComputed)
