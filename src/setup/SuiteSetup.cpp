@@ -175,6 +175,18 @@ void makeRunnable(const QString& file, const QString& shown, mode_t mode)
     }
 }
 
+// Gives a file of the suite what its folder lets the others have (sharing), naming the
+// file as shown when it cannot.
+void shareLikeFolder(const QString& file, const QString& shown, FileSharing sharing)
+{
+    if (ShareLikeFolder(file, sharing))
+        return;
+    const int error = errno;
+    throw VbError(FileErrorNumber(error, VbErr::FileNotFound),
+                  ProgramText("Cannot set the permissions of the file: ", "Rechte der Datei können nicht gesetzt werden: ")
+                      + shown);
+}
+
 // Copies a file of the program folder into place: whoever may read the folder may read
 // it, and run it when it is a program (run).
 void copyIntoProgramFolder(const QString& source, const QString& target, bool run)
@@ -187,7 +199,7 @@ void copyIntoProgramFolder(const QString& source, const QString& target, bool ru
             throw VbError(VbErr::PermissionDenied, ProgramText("Cannot copy: ", "Kopieren nicht möglich: ") + source + QStringLiteral(" -> ") + target);
         if (run)
             makeRunnable(partial, target, (copied.st_mode & 07777) | S_IXUSR);
-        ShareLikeFolder(partial, FileSharing::ReadRun);
+        shareLikeFolder(partial, target, FileSharing::ReadRun);
     } catch (...) {
         QFile::remove(partial);
         throw;
@@ -212,7 +224,7 @@ void createDatabaseAt(const QString& path, const char* schema, FileSharing shari
             cnn->Execute(QStringLiteral("COMMIT"));
             cnn->Close();
         }
-        ShareLikeFolder(partial, sharing);
+        shareLikeFolder(partial, path, sharing);
         putInPlace(partial, path);
     } catch (...) {
         QFile::remove(partial);
