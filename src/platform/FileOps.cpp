@@ -202,8 +202,12 @@ void CreateSharedFolder(const QString& path, Sharing sharing)
     if (!Status(ParentFolder(QFileInfo(path).absoluteFilePath()), parent) || !Status(path, own)
         || own.st_uid != ::geteuid())
         return;   // another user's folder stays as its owner made it
-    const mode_t others = sharing == Sharing::Reading ? S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXG | S_IRWXO;
-    mode_t mode = (own.st_mode & 07777) | (parent.st_mode & (others | S_ISGID));
+    const bool reading = sharing == Sharing::Reading;
+    const mode_t others = reading ? S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXG | S_IRWXO;
+    // Nobody but its maker writes a folder the others only read (the program folder):
+    // nobody else may put a program of his own in the place of the suite's.
+    const mode_t kept = reading ? 07777 & ~mode_t(S_IWGRP | S_IWOTH) : 07777;
+    mode_t mode = (own.st_mode & kept) | (parent.st_mode & (others | S_ISGID));
     if (sharing == Sharing::EachOwnEntries && (mode & (S_IWGRP | S_IWOTH)))
         mode |= S_ISVTX;
     if (mode == (own.st_mode & 07777) && own.st_gid == parent.st_gid)

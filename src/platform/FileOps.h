@@ -57,8 +57,9 @@ QString UsersFolderOnFatText(const QString& fileSystem);
 // Creates a folder for all users of the suite (errors as CreateFolder): it gets what
 // its parent grants group and others (reading, writing, passing, the set-group-ID bit;
 // in Sharing::Reading no writing) and the parent's group where the user may give it. A
-// folder of the user's own that grants less is widened so; another user's is left as it
-// is.
+// folder of the user's own that grants less is widened so, and in Sharing::Reading one
+// that lets them write (whatever the file-creation mask left open) loses that; another
+// user's is left as it is.
 void CreateSharedFolder(const QString& path, Sharing sharing);
 // A folder held from the moment it was checked, by a handle on it: its path may later
 // show another folder (one above it renamed, another put in its place), which must never
