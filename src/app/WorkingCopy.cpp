@@ -462,11 +462,12 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
             // again (the file is not read while it is held), asked about as any change.
             if (othersWrote)
                 throw ChangedMeanwhile{};
-            // A project file made where none was (removed, or a link to itself) gets the
-            // permissions of any new file of the user's there, not the copy's (his alone),
-            // so that the group goes on using it; the user is told.
+            // A project file made where none was (removed, or a link to itself) gets what
+            // the set-up gives a project database in its folder, not the copy's mode (the
+            // user's alone) nor what his file-creation mask leaves, so that the group goes
+            // on saving it; the user is told.
             madeAnew = !QFileInfo::exists(target);
-            if (madeAnew && !GiveNewFileMode(partial)) {
+            if (madeAnew && !ShareLikeFolder(partial, FileSharing::ReadWrite)) {
                 const int error = errno;
                 throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ")
                                                            + LinkedFile(target) + QStringLiteral("\r\n")

@@ -83,6 +83,29 @@ ModeAndLinkCalls& Calls()
     return calls;
 }
 
+// How a mode change of the user's own file or folder ended: a file system that keeps no
+// modes (FAT) refuses it for every file, which shows then with those its mount gives.
+enum class ModeChange { Given, KeptByFileSystem, Refused };
+
+// The one way the program gives a file or folder of the user's own a mode, with the one
+// fall-back for such file systems. Refused leaves the cause in errno.
+ModeChange GiveOwnMode(int fd, mode_t mode)
+{
+    if (Calls().fchmod(fd, mode) == 0)
+        return ModeChange::Given;
+    return RefusedByFileSystem(errno) ? ModeChange::KeptByFileSystem : ModeChange::Refused;
+}
+
+// Gives an open file of the user's own a group, where the user may give it, and then its
+// mode (a change of group may clear bits); a file system without modes keeps its own.
+// False, with the cause in errno, when the mode is refused otherwise.
+bool GiveModeAndGroup(int fd, mode_t mode, std::optional<gid_t> group)
+{
+    if (group)
+        (void)::fchown(fd, uid_t(-1), *group);
+    return GiveOwnMode(fd, mode) != ModeChange::Refused;
+}
+
 // Gives a file or folder a group where the user may (a member of it, or root); a
 // refusal leaves the group it has.
 void TryGroup(const QString& path, gid_t group)
@@ -129,11 +152,15 @@ void CreateFolder(const QString& path)
 
 bool SetOwnMode(const QString& path, mode_t mode)
 {
-    if (Calls().chmod(NativePath(path).constData(), mode) == 0)
-        return true;
-    if (RefusedByFileSystem(errno))
-        return false;
-    RaiseFor(std::error_code(errno, std::generic_category()), VbErr::PathNotFound, path);
+    // Opened for the change alone, never waiting on a pipe at the name.
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const ModeChange change = fd >= 0 ? GiveOwnMode(fd, mode) : ModeChange::Refused;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (change == ModeChange::Refused)
+        RaiseFor(std::error_code(error, std::generic_category()), VbErr::PathNotFound, path);
+    return change == ModeChange::Given;
 }
 
 QString FileSystemOf(const QString& path)
@@ -175,8 +202,12 @@ void CreateSharedFolder(const QString& path, Sharing sharing)
     if (!Status(ParentFolder(QFileInfo(path).absoluteFilePath()), parent) || !Status(path, own)
         || own.st_uid != ::geteuid())
         return;   // another user's folder stays as its owner made it
-    const mode_t others = sharing == Sharing::Reading ? S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXG | S_IRWXO;
-    mode_t mode = (own.st_mode & 07777) | (parent.st_mode & (others | S_ISGID));
+    const bool reading = sharing == Sharing::Reading;
+    const mode_t others = reading ? S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXG | S_IRWXO;
+    // Nobody but its maker writes a folder the others only read (the program folder):
+    // nobody else may put a program of his own in the place of the suite's.
+    const mode_t kept = reading ? 07777 & ~mode_t(S_IWGRP | S_IWOTH) : 07777;
+    mode_t mode = (own.st_mode & kept) | (parent.st_mode & (others | S_ISGID));
     if (sharing == Sharing::EachOwnEntries && (mode & (S_IWGRP | S_IWOTH)))
         mode |= S_ISVTX;
     if (mode == (own.st_mode & 07777) && own.st_gid == parent.st_gid)
@@ -357,26 +388,36 @@ HeldFolder CreateOwnFolder(const QString& path)
                                       : WhoMayRemove(path, st)));
 }
 
-void ShareLikeFolder(const QString& file, FileSharing sharing)
+mode_t SharedFileMode(mode_t own, mode_t folder, FileSharing sharing)
 {
-    struct stat folder {}, own {};
-    if (!Status(QFileInfo(file).absolutePath(), folder) || !Status(file, own))
-        throw VbError(VbErr::FileNotFound, VbErrorText(VbErr::FileNotFound) + QStringLiteral(": ") + file);
-    const mode_t shared = sharing == FileSharing::ReadWrite ? S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH
-                          : (own.st_mode & S_IXUSR)         ? S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH
-                                                            : S_IRGRP | S_IROTH;
-    TryGroup(file, folder.st_gid);
-    // A file system that keeps no modes shows the file with those its mount gives.
-    (void)SetOwnMode(file, (own.st_mode & 07777) | (folder.st_mode & shared));
+    const mode_t read = S_IRGRP | S_IROTH, write = S_IWGRP | S_IWOTH, run = S_IXGRP | S_IXOTH;
+    mode_t others = 0;
+    switch (sharing) {
+    case FileSharing::ReadWrite:
+        others = folder & (read | write);
+        break;
+    case FileSharing::ReadRun:
+        others = folder & ((own & S_IXUSR) ? read | run : read);
+        break;
+    case FileSharing::WritersOnly:
+        others = ((folder & S_IWGRP) ? S_IRGRP | S_IWGRP : 0) | ((folder & S_IWOTH) ? S_IROTH | S_IWOTH : 0);
+        break;
+    }
+    return (own & S_IRWXU) | others;
 }
 
-bool GiveNewFileMode(const QString& file)
+bool ShareLikeFolder(const QString& file, FileSharing sharing)
 {
-    // The mask is read by setting it: a strict one meanwhile, so that a file another thread
-    // might make in that moment is never open to more than it should be.
-    const mode_t mask = ::umask(077);
-    ::umask(mask);
-    return Calls().chmod(NativePath(file).constData(), 0666 & ~mask) == 0 || RefusedByFileSystem(errno);
+    const int fd = ::open(NativePath(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat own {}, folder {};
+    const bool shared = ::fstat(fd, &own) == 0 && Status(QFileInfo(file).absolutePath(), folder)
+                        && GiveModeAndGroup(fd, SharedFileMode(own.st_mode, folder.st_mode, sharing), folder.st_gid);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return shared;
 }
 
 namespace {
@@ -437,16 +478,6 @@ int CreateNewFile(const QString& path, mode_t mode)
 }
 
 namespace {
-
-// Gives a new file of the user's own its group, where the user may give it, and then its
-// mode (a change of group may clear bits); a file system without modes keeps its own.
-// False, with the cause in errno, when the mode is refused otherwise.
-bool GiveModeAndGroup(int fd, mode_t mode, std::optional<gid_t> group)
-{
-    if (group)
-        (void)::fchown(fd, uid_t(-1), *group);
-    return Calls().fchmod(fd, mode) == 0 || RefusedByFileSystem(errno);
-}
 
 // A new file made at path itself, with the mode and group given at once: on a file system
 // that refuses a second name, where the file cannot take its name already bearing them.
@@ -516,8 +547,8 @@ bool NarrowOwnFile(int fd, mode_t mode)
     if (::fstat(fd, &st) != 0)
         return false;
     const mode_t narrowed = st.st_mode & 07777 & mode;
-    return st.st_uid != ::geteuid() || narrowed == (st.st_mode & 07777) || Calls().fchmod(fd, narrowed) == 0
-           || RefusedByFileSystem(errno);
+    return st.st_uid != ::geteuid() || narrowed == (st.st_mode & 07777)
+           || GiveOwnMode(fd, narrowed) != ModeChange::Refused;
 }
 
 LockAttempt TryExclusiveLock(int fd)

@@ -57,8 +57,9 @@ QString UsersFolderOnFatText(const QString& fileSystem);
 // Creates a folder for all users of the suite (errors as CreateFolder): it gets what
 // its parent grants group and others (reading, writing, passing, the set-group-ID bit;
 // in Sharing::Reading no writing) and the parent's group where the user may give it. A
-// folder of the user's own that grants less is widened so; another user's is left as it
-// is.
+// folder of the user's own that grants less is widened so, and in Sharing::Reading one
+// that lets them write (whatever the file-creation mask left open) loses that; another
+// user's is left as it is.
 void CreateSharedFolder(const QString& path, Sharing sharing);
 // A folder held from the moment it was checked, by a handle on it: its path may later
 // show another folder (one above it renamed, another put in its place), which must never
@@ -120,19 +121,21 @@ void WriteOwnFile(const QString& path, const QByteArray& content);
 // maxBytes: nothing when there is no such file, it is a link or no regular file, it
 // cannot be read or it holds more.
 std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 maxBytes);
-// What the others may do with a file made for all users of the suite, as far as its
-// folder grants them: read and write it (a database), or read it and, where its owner
-// may, run it (a file of the program folder).
-enum class FileSharing { ReadWrite, ReadRun };
-// Gives a file those permissions its folder grants group and others, and the folder's
-// group where the user may give it; on a file system that keeps no modes it keeps those
-// its mount gives.
-void ShareLikeFolder(const QString& file, FileSharing sharing);
-// Gives a file the permissions a new file gets for the user: reading and writing for all,
-// as far as his file-creation mask leaves them. (Its group is the one the system gave it in
-// its folder: the folder's where that has the set-group-ID bit.) A file system that keeps
-// no modes leaves it as it shows it. False, with the cause in errno, when it cannot.
-bool GiveNewFileMode(const QString& file);
+// What the others may do with a file the suite's users share, as far as its folder
+// grants them: read it and write it (a database); read it and, where its owner may, run
+// it, never write it (a file of the program folder); or read and write it only where they
+// may write the folder (a lock file: whoever may open it may hold up what it guards).
+enum class FileSharing { ReadWrite, ReadRun, WritersOnly };
+// The one rule for the mode of a file the suite's users share, in a folder of mode
+// folder: its owner keeps what own grants him, and the group and the others get what
+// sharing lets them have of what the folder grants them, nothing more, whatever the
+// file-creation mask left open.
+mode_t SharedFileMode(mode_t own, mode_t folder, FileSharing sharing);
+// Gives a file of the user's own, never through a link at its name, the group of the
+// folder it lies in where he may give it, then the shared mode there. A file system that
+// keeps no modes shows the file with those its mount gives. False, with the cause in
+// errno, when it cannot.
+bool ShareLikeFolder(const QString& file, FileSharing sharing);
 // Whether the effective user may write an existing file or folder, read it, or run it.
 bool MayWrite(const QString& path);
 bool MayRead(const QString& path);
@@ -154,7 +157,6 @@ int OpenOrMakeFile(const QString& path, mode_t mode, std::optional<gid_t> group 
 // Unix modes or hard links (FAT) refuses them for every file; tests put in calls that
 // refuse as it does.
 struct ModeAndLinkCalls {
-    int (*chmod)(const char* path, mode_t mode) = ::chmod;
     int (*fchmod)(int fd, mode_t mode) = ::fchmod;
     int (*link)(const char* from, const char* to) = ::link;
 };

@@ -13,14 +13,6 @@ namespace {
     throw VbError(FileErrorNumber(error, VbErr::PathNotFound), path + QStringLiteral(": ") + LockFailureText(error));
 }
 
-// Reading and writing for those who may write the folder, and for nobody else: only
-// they may replace the project, so only they may hold up its saves.
-mode_t SharedMode(const struct stat& folder)
-{
-    const mode_t m = folder.st_mode;
-    return S_IRUSR | S_IWUSR | ((m & S_IWGRP) ? S_IRGRP | S_IWGRP : 0) | ((m & S_IWOTH) ? S_IROTH | S_IWOTH : 0);
-}
-
 } // namespace
 
 QString ReplacementLock::LockFile(const QString& target)
@@ -35,7 +27,9 @@ ReplacementLock::ReplacementLock(const QString& target) : path_(LockFile(target)
     struct stat folder {};
     if (::stat(NativePath(ParentFolder(path_)).constData(), &folder) != 0)
         Fail(path_, errno);
-    const mode_t mode = SharedMode(folder);
+    // Reading and writing for those who may write the folder, and for nobody else: only
+    // they may replace the project, so only they may hold up its saves.
+    const mode_t mode = SharedFileMode(S_IRUSR | S_IWUSR, folder.st_mode, FileSharing::WritersOnly);
     fd_ = OpenOrMakeFile(path_, mode, folder.st_gid);
     if (fd_ < 0)
         Fail(path_, errno);

@@ -175,8 +175,20 @@ void makeRunnable(const QString& file, const QString& shown, mode_t mode)
     }
 }
 
+// Gives a file of the suite what its folder lets the others have (sharing), naming the
+// file as shown when it cannot.
+void shareLikeFolder(const QString& file, const QString& shown, FileSharing sharing)
+{
+    if (ShareLikeFolder(file, sharing))
+        return;
+    const int error = errno;
+    throw VbError(FileErrorNumber(error, VbErr::FileNotFound),
+                  ProgramText("Cannot set the permissions of the file: ", "Rechte der Datei können nicht gesetzt werden: ")
+                      + shown);
+}
+
 // Copies a file of the program folder into place: whoever may read the folder may read
-// it, and run it when it is a program (run).
+// it, and run it when it is a program (run); nobody but its maker writes it.
 void copyIntoProgramFolder(const QString& source, const QString& target, bool run)
 {
     const QString partial = target + QStringLiteral(".new");
@@ -187,7 +199,7 @@ void copyIntoProgramFolder(const QString& source, const QString& target, bool ru
             throw VbError(VbErr::PermissionDenied, ProgramText("Cannot copy: ", "Kopieren nicht möglich: ") + source + QStringLiteral(" -> ") + target);
         if (run)
             makeRunnable(partial, target, (copied.st_mode & 07777) | S_IXUSR);
-        ShareLikeFolder(partial, FileSharing::ReadRun);
+        shareLikeFolder(partial, target, FileSharing::ReadRun);
     } catch (...) {
         QFile::remove(partial);
         throw;
@@ -212,12 +224,44 @@ void createDatabaseAt(const QString& path, const char* schema, FileSharing shari
             cnn->Execute(QStringLiteral("COMMIT"));
             cnn->Close();
         }
-        ShareLikeFolder(partial, sharing);
+        shareLikeFolder(partial, path, sharing);
         putInPlace(partial, path);
     } catch (...) {
         QFile::remove(partial);
         throw;
     }
+}
+
+// Takes the group's and others' write from a file or folder of the user's own (one a
+// link names included); true when it took it. Another user's, or one on a file system
+// that keeps no modes, stays as it is.
+bool takeOthersWrite(const QString& path)
+{
+    struct stat st {};
+    return ::stat(NativePath(path).constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+           && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH))
+           && SetOwnMode(path, st.st_mode & 07777 & ~mode_t(S_IWGRP | S_IWOTH));
+}
+
+// A program folder laid out before under a file-creation mask that left the group or
+// others write there: the folder and its maker's files in it lose that, so that nobody
+// but him puts a program of his own in the place of the suite's. The paths it took it
+// from.
+QStringList takeOthersWriteFromProgramFolder(const QString& program)
+{
+    QStringList taken;
+    if (!FolderExists(program))
+        return taken;
+    // The folder first: its files are then listed as nobody else may change them.
+    if (takeOthersWrite(program))
+        taken << program;
+    const QDir folder(program);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
+        const QString file = folder.filePath(name);
+        if (takeOthersWrite(file))
+            taken << file;
+    }
+    return taken;
 }
 
 void makeFolder(const QString& path)
@@ -337,6 +381,10 @@ QStringList LayOutSuite(const SuiteOptions& options)
     const QString risk = UsersFolderRisk(benutzer, root.absolutePath());
     if (!risk.isEmpty())
         done << risk;
+    for (const QString& path : takeOthersWriteFromProgramFolder(program))
+        done << ProgramText("Write permission taken from group and others: ",
+                            "Schreibrecht für Gruppe und andere entzogen: ")
+                    + path;
     CreateSharedFolder(program, Sharing::Reading);
     for (const QString& folder : {daten, projects, projects + QLatin1Char('/') + Project0, projects + QLatin1Char('/') + Project1})
         CreateSharedFolder(folder, Sharing::AllEntries);

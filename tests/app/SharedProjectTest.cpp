@@ -444,24 +444,27 @@ TEST_F(SharedProject, ASaveIntoAProjectDatabaseTheUserMayNotWriteIsRefused)
 // A project database that is a link to another disk stays a link: the save replaces the
 // file it names.
 // The project database removed during a run, or its name a link to itself: the save makes
-// it anew from the working copy and says so. The new file bears the mode a new file in the
-// project folder gets for the user (his file-creation mask, the folder's group handed on),
-// as a replaced one keeps its own, so that the group's next start works on it. A project
+// it anew from the working copy and says so. The new file bears what the set-up gives a
+// project database in that folder (its group, and reading and writing for the group and
+// others as far as the folder grants them), whatever the saver's file-creation mask, as a
+// replaced one keeps its own, so that the group's next start and save work on it. A project
 // database another user may not read (as an earlier version made it) refuses his start,
 // naming that cause.
 TEST_F(SharedProject, AProjectDatabaseMadeAnewIsTheGroupsAndSaidSo)
 {
-    REQUIRE_OTHER_USER("another user of the group starting on the new file");
+    REQUIRE_OTHER_USER("another user of the group saving the new file");
     const QByteArray folder = QFile::encodeName(ParentFolder(projectDb()));
     const QString file = QFileInfo(ParentFolder(projectDb())).canonicalFilePath() + QStringLiteral("/TREMOL.mdb");
     ASSERT_EQ(::chown(folder.constData(), uid_t(-1), OtherUser::Gid()), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
     const struct {
         const char* name;
         bool link;
-    } cases[] = {{"removed", false}, {"a link to itself", true}};
+        mode_t folder;
+        mode_t file;
+    } cases[] = {{"removed", false, 02775, 0664}, {"a link to itself", true, 02770, 0660}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(folder.constData(), c.folder), 0);
         main.reset();
         dialogs->shown.clear();
         QFile::remove(workingCopy());
@@ -473,7 +476,7 @@ TEST_F(SharedProject, AProjectDatabaseMadeAnewIsTheGroupsAndSaidSo)
             ASSERT_TRUE(QFile::link(QStringLiteral("TREMOL.mdb"), projectDb()));
         }
         dialogs->msgAnswers = {MsgResult::OK};
-        const mode_t mask = ::umask(0002);
+        const mode_t mask = ::umask(0022);
         main->mnuSPEICHERN_Click();
         ::umask(mask);
         const auto boxes = Boxes();
@@ -485,15 +488,25 @@ TEST_F(SharedProject, AProjectDatabaseMadeAnewIsTheGroupsAndSaidSo)
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(projectDb()).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(st.st_mode & 07777, c.file);
         EXPECT_EQ(st.st_gid, OtherUser::Gid());
+        // Another user of the group starts on it and saves his change into it.
         dialogsB->shown.clear();
         ASSERT_EQ(StartB(), frmMAIN::StartResult::Running);
         EXPECT_EQ(Comment(workingCopyB(), "Beispiel"), QString::fromUtf8(c.name));
-        const OtherUser b;
-        mainB->mnuBEENDEN_Click();
-        mainB.reset();
+        {
+            const OtherUser b;
+            Edit(*mainB, "Spundwand", c.name);
+            mainB->mnuSPEICHERN_Click();
+            EXPECT_FALSE(mainB->Changed());
+            mainB->mnuBEENDEN_Click();
+            mainB.reset();
+        }
+        EXPECT_TRUE(dialogsB->boxes().empty()) << dialogsB->boxes().front().text.toStdString();
+        EXPECT_EQ(Comment(projectDb(), "Spundwand"), QString::fromUtf8(c.name));
     }
+    // A's alone, the file refuses B's start.
+    ASSERT_EQ(::chown(QFile::encodeName(projectDb()).constData(), ::geteuid(), gid_t(-1)), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(projectDb()).constData(), 0600), 0);
     EXPECT_EQ(RefusedStartOfB().text,
               QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\nZugriff verweigert: ")

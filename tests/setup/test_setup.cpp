@@ -483,6 +483,75 @@ TEST(Setup, ASuiteLaidOutAsTheReadmeSaysIsNotWarnedAbout)
     EXPECT_NO_THROW(CreateOwnFolder(benutzer + "/" + OtherUser::Name()));
 }
 
+// In a suite laid out as the read-me says, by a user of the group whose file-creation mask
+// leaves the group write (as many systems give their users), from a build made under that
+// mask too: nobody but he writes the program folder and its files, which the others may
+// read and run as the suite folder lets them. Running the set-up again on a suite laid out
+// before, whose program folder let the group write, takes that away and says so.
+TEST(Setup, NobodyButItsMakerWritesTheProgramFolder)
+{
+    REQUIRE_OTHER_USER("a user of the suite who is not its administrator");
+    QTemporaryDir dir;
+    OpenToAll(dir.path());
+    const QString root = dir.path() + "/suite", program = root + "/TREMOL", build = dir.path() + "/build";
+    for (const QString& folder : {root, root + "/BENUTZER"}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), OtherUser::Gid()), 0);
+        SetMode(folder, 03775);
+    }
+    ASSERT_TRUE(QDir().mkdir(build));
+    const QFileDevice::Permissions groupWrites = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                 | QFileDevice::ReadOther;
+    SuiteOptions options;
+    options.root = root;
+    options.exe = SmallProgram(build, groupWrites | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    options.documentsFrom = build;
+    QFile help(build + "/TREMOL.html");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    ASSERT_TRUE(help.setPermissions(groupWrites));
+    const QStringList files{program + "/TREMOL", program + "/TREMOL.html", program + "/TREMOL.mdb"};
+    const auto modes = [&] {
+        QList<mode_t> found{ModeOf(program) & 07777};
+        for (const QString& file : files)
+            found << (ModeOf(file) & 07777);
+        return found;
+    };
+    const QList<mode_t> makersAlone{02755, 0755, 0644, 0644};
+    const auto layOut = [&](const SuiteOptions& with) {
+        const OtherUser user;
+        const mode_t mask = ::umask(0002);
+        const auto result = LayOutWithSettingsIn(with, dir.path() + "/config");
+        ::umask(mask);
+        return result;
+    };
+
+    const auto [error, report] = layOut(options);
+    EXPECT_EQ(error, 0) << report.join('\n').toStdString();
+    EXPECT_EQ(FirstWords(report), (QStringList{"Programm", "Dokument", "Leere Datenbank", "Archiv", "Vorgaben", "Projekt",
+                                               "Projekt", "Einstellung", "Rahmenprogramm (Ersatz)"}));
+    EXPECT_EQ(modes(), makersAlone);
+
+    // As an earlier set-up left it; run again without the program and its documents, which
+    // then stay as they are.
+    SetMode(program, 02775);
+    SetMode(files[0], 0775);
+    SetMode(files[1], 0664);
+    SuiteOptions again;
+    again.root = root;
+    const auto [errorAgain, reportAgain] = layOut(again);
+    EXPECT_EQ(errorAgain, 0) << reportAgain.join('\n').toStdString();
+    EXPECT_EQ(reportAgain.mid(0, 3), (QStringList{"Schreibrecht für Gruppe und andere entzogen: " + program,
+                                                  "Schreibrecht für Gruppe und andere entzogen: " + files[0],
+                                                  "Schreibrecht für Gruppe und andere entzogen: " + files[1]}))
+        << reportAgain.join('\n').toStdString();
+    EXPECT_EQ(FirstWords(reportAgain.mid(3)), (QStringList{"Leere Datenbank", "Archiv", "Vorgaben bleiben",
+                                                           "Projekt bleibt", "Projekt bleibt", "Einstellung",
+                                                           "Rahmenprogramm (Ersatz)"}));
+    EXPECT_EQ(modes(), makersAlone);
+}
+
 // On a suite laid out before the set-up made the users' folder, the user who started
 // first owns it and may rename every user's folder in it, and without the sticky bit so
 // may all who may write it: running the set-up again names the folder, who may and what

@@ -14,10 +14,8 @@ public:
         ModeAndLinkCalls calls;
         calls.link = [](const char*, const char*) { return Refused(EPERM); };
         if (driver == FatDriver::Kernel) {
-            calls.chmod = [](const char*, mode_t) { return Refused(EPERM); };
             calls.fchmod = [](int, mode_t) { return Refused(EPERM); };
         } else {
-            calls.chmod = [](const char*, mode_t) { return Refused(ENOSYS); };
             calls.fchmod = [](int, mode_t) { return Refused(ENOSYS); };
         }
         SetModeAndLinkCalls(calls);
