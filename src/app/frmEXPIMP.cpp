@@ -246,7 +246,8 @@ void frmEXPIMP::dirEXP_Change()
         cmdEXP->setEnabled(true);
         cmdIMP->setEnabled(true);
         g.step([&] { LISTEFUELLEN(cnnEXP_, *lstEXP); });
-        g.step([&] { fraEXP->setTitle(T("Project ", "Projekt ") + BaseName(dirEXP->Path())); });
+        // The folder as it is: versions of a project differ only after its point.
+        g.step([&] { fraEXP->setTitle(T("Project ", "Projekt ") + ProjektName(kandidat)); });
     });
     SetMousePointer(0);
 }

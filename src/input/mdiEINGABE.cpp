@@ -153,6 +153,13 @@ mdiEINGABE::mdiEINGABE(Context& ctx, Hauptfenster hauptfenster, QWidget* parent)
     ControlsOfTab0(fraREITER[0]);
     for (int i = 0; i < 6; ++i)
         ControlsOfSide(i, fraREITER[1 + i / 2], i % 2 == 0 ? 120 : 240 + SideWidth);
+    // Tab goes from the comment into the shown tab, through its controls as they stand,
+    // and only then to the tab strip: before them, the strip would take what is typed
+    // after Tab from the comment, and drop it. The tab control, which stands before its
+    // tabs' controls, hands the keyboard on to no one.
+    SSTab->setFocusProxy(nullptr);
+    SSTab->setFocusPolicy(Qt::NoFocus);
+    QWidget::setTabOrder(cmdE[5], SSTab->tabBar());
 
     Form_Load();
     geladen_ = Eingabestand();

@@ -641,16 +641,6 @@ QStringList Drives()
     return roots;
 }
 
-QString BaseName(const QString& path)
-{
-    QString name = path;
-    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
-        name.chop(1);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    const int point = name.lastIndexOf(QLatin1Char('.'));
-    return point < 0 ? name : name.left(point);
-}
-
 QStringList SubFolders(const QString& path)
 {
     QStringList folders;

@@ -190,8 +190,6 @@ QString ParentFolder(const QString& path);
 QString DriveName(const QString& path);
 // The roots of the mounted volumes that are ready, in order.
 QStringList Drives();
-// The name of a file or folder without the part from its last point on.
-QString BaseName(const QString& path);
 // The folders inside a folder, ordered by name without regard to case, hidden ones
 // left out; a folder that cannot be read has none.
 QStringList SubFolders(const QString& path);

@@ -165,6 +165,8 @@ TEST_F(ExportImportTest, OpensAnotherProjectsDatabaseButNeverTheWorkingCopy)
         {false, "Aktuelles Projekt: TE0000.00", "Externes Projekt", "Schließen", "Projekt "},
         {true, "Selected Projekt: TE0000.00", "External Project", "Quit", "Project "},
     };
+    ASSERT_TRUE(QDir().mkpath(folder(QStringLiteral("TE0001.01"))));
+    CopyDatabase(projectDb(QStringLiteral("TE0001.00")), projectDb(QStringLiteral("TE0001.01")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.english ? "English" : "German");
         LocaleScope locale(c.english ? English() : German());
@@ -199,20 +201,24 @@ TEST_F(ExportImportTest, OpensAnotherProjectsDatabaseButNeverTheWorkingCopy)
         d->dirEXP->setPath(folder(QStringLiteral("TE0000.00")));
         ASSERT_TRUE(d->cnnEXP()->isOpen());
         EXPECT_TRUE(SameFile(d->cnnEXP()->path(), projectDb()));
-        EXPECT_EQ(d->fraEXP->title(), QString::fromUtf8(c.opened) + QStringLiteral("TE0000"));
+        EXPECT_EQ(d->fraEXP->title(), QString::fromUtf8(c.opened) + QStringLiteral("TE0000.00"));
         EXPECT_EQ(Entries(*d->lstEXP).size(), 2);
         EXPECT_TRUE(d->cmdEXP->isEnabled());
         EXPECT_TRUE(d->cmdIMP->isEnabled());
 
+        // The frame names the project folder as it is: two versions of a project differ
+        // only after the point.
+        d->dirEXP->setPath(folder(QStringLiteral("TE0001.01")));
+        EXPECT_EQ(d->fraEXP->title(), QString::fromUtf8(c.opened) + QStringLiteral("TE0001.01"));
         d->dirEXP->setPath(folder(QStringLiteral("TE0001.00")));
         EXPECT_EQ(Entries(*d->lstEXP), QStringList{QStringLiteral("<leer>")});
         EXPECT_EQ(ItemIds(*d->lstEXP), std::vector<int32_t>{0});
-        EXPECT_EQ(d->fraEXP->title(), QString::fromUtf8(c.opened) + QStringLiteral("TE0001"));
+        EXPECT_EQ(d->fraEXP->title(), QString::fromUtf8(c.opened) + QStringLiteral("TE0001.00"));
 
         // A folder without a project database: the list empties, the target stays.
         d->dirEXP->setPath(suite->projectsFolder());
         EXPECT_TRUE(Entries(*d->lstEXP).isEmpty());
-        EXPECT_EQ(d->fraEXP->title(), QString::fromUtf8(c.opened) + QStringLiteral("TE0001"));
+        EXPECT_EQ(d->fraEXP->title(), QString::fromUtf8(c.opened) + QStringLiteral("TE0001.00"));
         EXPECT_TRUE(d->cnnEXP()->isOpen());
         EXPECT_TRUE(SameFile(d->cnnEXP()->path(), projectDb(QStringLiteral("TE0001.00"))));
         EXPECT_TRUE(Boxes().empty());
@@ -495,7 +501,7 @@ TEST_F(ExportImportTest, FileThatIsNoProjectDatabaseIsRefusedAndLeftAsItWas)
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
         EXPECT_EQ(boxes[0].buttons, MsgButtons::OK);
         EXPECT_TRUE(Entries(*d->lstEXP).isEmpty());
-        EXPECT_EQ(d->fraEXP->title(), QStringLiteral("Projekt TE0001"));
+        EXPECT_EQ(d->fraEXP->title(), QStringLiteral("Projekt TE0001.00"));
         EXPECT_TRUE(SameFile(d->cnnEXP()->path(), projectDb(QStringLiteral("TE0001.00"))));
         d->cmdSCHLIESSEN_Click();
         EXPECT_EQ(Hash(file), before);

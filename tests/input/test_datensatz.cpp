@@ -87,6 +87,49 @@ TEST_F(EingabeTest, TypedRecordIsStoredAndOpensAgainFormatted)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The keyboard's way through the first tab with real keys: Tab runs from the designation
+// and the comment to the left level and then the right one, as the boxes stand, then to
+// the tab strip and round; Shift+Tab runs back. Each value typed after a Tab is stored
+// where it was typed.
+TEST_F(EingabeTest, TabRunsFromTheCommentThroughTheLevelsAsTheyStand)
+{
+    const LocaleScope german(German());
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) { QTest::keyClick(focus(), k, mods); };
+    // By name, so that a failure says where the keyboard went.
+    const auto at = [&](const QWidget* w) {
+        EXPECT_EQ(focus() ? focus()->objectName() : QString(), w->objectName());
+    };
+    const std::pair<QWidget*, QString> walk[] = {{window->txtKEN, QStringLiteral("Wand 1")},
+                                                 {window->txtKOM, QStringLiteral("Baugrube Nord")},
+                                                 {window->txtZGWLS, QStringLiteral("-1,5")},
+                                                 {window->txtZGWRS, QStringLiteral("2")}};
+    window->txtKEN->clear();
+    for (size_t n = 0; n < std::size(walk); ++n) {
+        if (n > 0)
+            key(Qt::Key_Tab, Qt::NoModifier);
+        at(walk[n].first);
+        QTest::keyClicks(focus(), walk[n].second);
+    }
+    key(Qt::Key_Tab, Qt::NoModifier);
+    at(window->SSTab->tabBar());
+    key(Qt::Key_Tab, Qt::NoModifier);
+    at(window->txtKEN);
+
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    at(window->SSTab->tabBar());
+    for (size_t n = std::size(walk); n-- > 0;) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        at(walk[n].first);
+    }
+    EXPECT_EQ(window->SSTab->currentIndex(), 0);
+
+    ASSERT_TRUE(Save(7));
+    EXPECT_EQ(Rows(project, QStringLiteral("E1"), 7), QStringList{"Wand 1|Baugrube Nord|True"});
+    EXPECT_EQ(Rows(project, QStringLiteral("E2"), 7), QStringList{"-1,5|2"});
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(EingabeTest, SavingAgainMatchesTheRowsToTheTables)
 {
     // Rows without their k-values, kept all the same (OK in the warning of each save).

@@ -6,19 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(FolderNames, BaseNameDropsThePartFromTheLastPoint)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"/data/Projekte/TE0000.00", "TE0000"},
-        {"/data/Projekte/TE0000.00/", "TE0000"},
-        {"/data/Projekte/Bau", "Bau"},
-        {"/data/a.b.c", "a.b"},
-        {"/", ""},
-    };
-    for (const auto& [path, base] : cases)
-        EXPECT_EQ(BaseName(QString::fromUtf8(path)), QString::fromUtf8(base)) << path;
-}
-
 TEST(FolderControls, FolderListShowsTheFolderItsParentsAndItsFolders)
 {
     QTemporaryDir dir;
