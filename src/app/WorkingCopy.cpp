@@ -439,7 +439,8 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         }
         std::optional<FileState> written;
         // Held from the last check to the rename, so that no other save of the project
-        // comes in between; released once the new file is in place.
+        // comes in between; released once the new file is in place. The project database
+        // itself is held against other programs' writes meanwhile (CopyDatabase).
         std::optional<ReplacementLock> lock;
         CopyOptions options{DatensatzTabellen()};
         options.sourceWait = &copyWaits.Database();
@@ -450,17 +451,14 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
             written = StateOfFile(partial);
             if (!saves.Take(lock, target))
                 throw GivenUpMeanwhile{};
+        };
+        steps.settled = [&](const QString& partial) {
             // The copy came from the held folder whatever happened while a box was
             // open; but a folder that no longer shows at its path is said so, not saved.
             CheckFolder();
-            // Checked once more under the lock: someone may have saved meanwhile.
+            // Checked once more under the locks: someone may have saved meanwhile, or
+            // another program written the project while the save waited for it.
             if (!replaceable(SavedElsewhere(target)))
-                throw ChangedMeanwhile{};
-        };
-        steps.settled = [&](const QString& partial, bool othersWrote) {
-            // Another program wrote the project while the save waited for it: checked
-            // again (the file is not read while it is held), asked about as any change.
-            if (othersWrote)
                 throw ChangedMeanwhile{};
             // A project file made where none was (removed, or a link to itself) gets what
             // the set-up gives a project database in its folder, not the copy's mode (the

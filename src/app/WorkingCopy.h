@@ -13,7 +13,7 @@
 // saved since asks first, and an end that would drop work that someone else's save has
 // since replaced in the project offers to keep the working copy. Saves of one project
 // take turns: each holds the lock beside the project database (SavesLock) from its last
-// check to its rename.
+// check to its rename, and the project database itself against other programs' writes.
 #include "OriginMarker.h"
 #include "platform/FileOps.h"
 #include "platform/FileState.h"

@@ -404,13 +404,20 @@ frmEXPIMP::Versuch frmEXPIMP::Schreiben(const std::shared_ptr<Connection>& quell
         return versuch;
     }
     try {
-        // Another user's save put a new file in the project's place: the record goes
-        // into that one, not into the file it replaced, which nobody opens again.
-        if (sperre && ziel->fileReplaced())
-            ziel->Reopen();
         // Another program writing the target is waited for before the designation is
-        // looked for there: a record of it that program wrote meanwhile is seen.
-        Transaction datensatz(ziel, Transaction::Start::Writing);
+        // looked for there: a record of it that program wrote meanwhile is seen. Another
+        // user's save put a new file in the project's place (before the wait, or during
+        // it): the record goes into that one, not into the file it replaced, which nobody
+        // opens again; so the file is looked at once it is held for writing.
+        std::optional<Transaction> datensatz;
+        for (;;) {
+            if (sperre && ziel->fileReplaced())
+                ziel->Reopen();
+            datensatz.emplace(ziel, Transaction::Start::Writing);
+            if (!sperre || !ziel->fileReplaced())
+                break;
+            datensatz.reset();
+        }
         Recordset rs;
         rs.Open(QStringLiteral("SELECT * FROM [E1] WHERE [KEN]=?"), {Variant(ken)}, ziel);
         versuch.vorhanden = !rs.Eof();
@@ -425,7 +432,7 @@ frmEXPIMP::Versuch frmEXPIMP::Schreiben(const std::shared_ptr<Connection>& quell
             KopiereTabelle(table, quelle, id, ziel, neueId);
         }
         versuch.tabelle.clear();
-        datensatz.Commit();
+        datensatz->Commit();
     } catch (...) {
         versuch.fehler = std::current_exception();
     }

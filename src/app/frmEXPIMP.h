@@ -83,7 +83,7 @@ private:
     };
     // Writes record id (designation ken) into ziel in one go, leaving out the tables in
     // ohne, and shows no box: under the lock of the target's saves (sperre) and into the
-    // file its path shows then, its designation checked there. Nothing of the record stays
+    // file its path shows once that is held for writing, its designation checked there. Nothing of the record stays
     // unless all of it was written, and the lock is given up before the caller shows what
     // failed, so that no save of another user waits for an answer.
     Versuch Schreiben(const std::shared_ptr<Connection>& quelle, int32_t id, const QString& ken,

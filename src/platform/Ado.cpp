@@ -122,7 +122,7 @@ void Connection::SetBusyWait(BusyWait* wait)
 
 void Connection::applyBusyWait(sqlite3* db, const QString& file) const
 {
-    if (BusyWait* wait = busyWait_ ? busyWait_ : ownWait_.get())
+    if (BusyWait* wait = busyWait())
         wait->Install(db, file);
     else
         sqlite3_busy_timeout(db, ConnectionTimeout * 1000);

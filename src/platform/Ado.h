@@ -45,6 +45,8 @@ public:
     // The same through wait for a while (kept across reopens); nullptr: the connection's
     // own wait again, or the timeout where it has none.
     void SetBusyWait(BusyWait* wait);
+    // The wait its waits go through now; nullptr: the timeout.
+    BusyWait* busyWait() const { return busyWait_ ? busyWait_ : ownWait_.get(); }
     // Runs a statement that returns no rows.
     void Execute(const QString& sql);
     // Runs a statement with values bound to its "?" placeholders.

@@ -2,9 +2,7 @@
 #include "Ado.h"
 #include "FileOps.h"
 #include <sqlite3.h>
-#include <dirent.h>
 #include <fcntl.h>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,9 @@ namespace {
 constexpr off_t PendingByte = 0x40000000;
 constexpr off_t SharedFirst = PendingByte + 2;
 constexpr off_t SharedSize = 510;
+// The byte of the shared memory beside a database in write-ahead logging (its "-shm")
+// that every connection with the log open holds a lock on.
+constexpr off_t ShmOpenByte = 128;
 
 bool HeldByOthers(int fd, off_t start, off_t length)
 {
@@ -26,49 +27,48 @@ bool HeldByOthers(int fd, off_t start, off_t length)
     return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-// A descriptor this process has open on the file, -1 when none: one opened and closed
-// besides SQLite's would give up SQLite's locks on the file with it.
-int OwnDescriptorOn(const struct stat& file)
-{
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return -1;
-    int found = -1;
-    while (const dirent* entry = ::readdir(dir)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
+// The locks other processes hold on a file, looked at through a descriptor of this
+// process's own when it has one; none where no regular file is.
+class OthersLocks {
+public:
+    explicit OthersLocks(const QString& file)
+    {
+        const QByteArray path = NativePath(file);
         struct stat st {};
-        if (end != entry->d_name && *end == '\0' && fd != ::dirfd(dir) && ::fstat(int(fd), &st) == 0
-            && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
-            found = int(fd);
-            break;
-        }
+        if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return;
+        fd_ = OwnDescriptorOn(st);
+        // Without a descriptor of its own on the file, the process holds no lock on it to lose.
+        if (fd_ < 0)
+            opened_ = fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     }
-    ::closedir(dir);
-    return found;
-}
+    ~OthersLocks()
+    {
+        if (opened_ >= 0)
+            ::close(opened_);
+    }
+    OthersLocks(const OthersLocks&) = delete;
+    OthersLocks& operator=(const OthersLocks&) = delete;
+
+    bool Held(off_t start, off_t length) const { return fd_ >= 0 && HeldByOthers(fd_, start, length); }
+
+private:
+    int fd_ = -1;
+    int opened_ = -1;
+};
 
 } // namespace
 
 OtherUse OtherUseOf(const QString& file)
 {
-    const QByteArray path = NativePath(file);
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return OtherUse::None;
-    int fd = OwnDescriptorOn(st);
-    // Without a descriptor of its own on the file, the process holds no lock on it to lose.
-    const int opened = fd < 0 ? ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
-    if (fd < 0)
-        fd = opened;
-    if (fd < 0)
-        return OtherUse::None;
-    const OtherUse use = HeldByOthers(fd, PendingByte, 2)           ? OtherUse::Writing
-                         : HeldByOthers(fd, SharedFirst, SharedSize) ? OtherUse::Reading
-                                                                     : OtherUse::None;
-    if (opened >= 0)
-        ::close(opened);
-    return use;
+    const OthersLocks locks(file);
+    if (locks.Held(PendingByte, 2))
+        return OtherUse::Writing;
+    // A program that has the file open in write-ahead logging writes into the log beside
+    // it at every commit, without a lock on the file itself.
+    if (OthersLocks(file + QStringLiteral("-shm")).Held(ShmOpenByte, 1))
+        return OtherUse::Writing;
+    return locks.Held(SharedFirst, SharedSize) ? OtherUse::Reading : OtherUse::None;
 }
 
 BusyWait::BusyWait(DialogService& dlg, std::function<MsgBoxRequest(OtherUse)> question)
@@ -87,24 +87,26 @@ void BusyWait::Install(sqlite3* db, const QString& file)
 
 int BusyWait::OnBusy(void* self, int count)
 {
-    auto& wait = *static_cast<BusyWait*>(self);
+    return static_cast<BusyWait*>(self)->Turn(count) ? 1 : 0;
+}
+
+bool BusyWait::Turn(int count)
+{
     if (count == 0) {
-        wait.givenUp_ = false;
-        wait.wait_.Begin();
+        givenUp_ = false;
+        wait_.Begin();
     }
     // Nothing may be thrown through SQLite: a failure ends the wait, and the call fails
     // as busy.
     try {
         // A holder that cannot be seen (a connection of this program) leaves the
         // question to the user: it would close at once, again and again.
-        if (wait.wait_.Turn([&wait] {
-                return wait.askedFor_ != OtherUse::None && OtherUseOf(wait.file_) == OtherUse::None;
-            }))
-            return 1;
-        wait.givenUp_ = true;
+        if (wait_.Turn([this] { return askedFor_ != OtherUse::None && OtherUseOf(file_) == OtherUse::None; }))
+            return true;
+        givenUp_ = true;
     } catch (...) {
     }
-    return 0;
+    return false;
 }
 
 BusyWaitOn::BusyWaitOn(Connection& cnn, BusyWait& wait) : cnn_(cnn)

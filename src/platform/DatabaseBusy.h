@@ -12,8 +12,9 @@ class Connection;
 enum class OtherUse { None, Reading, Writing };
 
 // How other processes use the database file now: Writing while one holds SQLite's lock
-// of a writer (a transaction that has written, or one waiting to commit), Reading while
-// they only read. This process's own locks are not seen.
+// of a writer (a transaction that has taken it to write, or one waiting to commit) or has
+// the file open in write-ahead logging (its commits go into the log beside it at any
+// moment), Reading while they only read. This process's own locks are not seen.
 OtherUse OtherUseOf(const QString& file);
 
 class BusyWait {
@@ -32,6 +33,9 @@ public:
     // Whether the user gave the last wait up (or an end from outside did): the call
     // that waited failed as busy for that reason.
     bool GivenUp() const { return givenUp_; }
+    // One turn of a wait on the file that SQLite does not wait for by itself (count: the
+    // turns before it), going as its own waits go; false when the wait is given up.
+    bool Turn(int count);
 
 private:
     static int OnBusy(void* self, int count);

@@ -7,10 +7,14 @@
 #include "Locale.h"
 #include "VbError.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +22,7 @@ namespace {
 class Handle {
 public:
     Handle(const QString& path, int flags, int timeoutSeconds = 30, BusyWait* wait = nullptr)
+        : timeoutSeconds_(timeoutSeconds), wait_(wait)
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
@@ -40,10 +45,30 @@ public:
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(about);
     }
+    // Runs sql, which needs the file to itself, once no other connection has it open: SQLite
+    // gives up at once where it does not, and this waits as SQLite's own waits on the handle
+    // go (through its wait, or within its timeout).
+    void execAlone(const char* sql, const QString& about) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (int turn = 0;; ++turn) {
+            const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                return;
+            const bool again = (rc & 0xff) == SQLITE_BUSY
+                               && (wait_ ? wait_->Turn(turn)
+                                         : (sqlite3_sleep(20), waited.elapsed() < timeoutSeconds_ * 1000));
+            if (!again)
+                fail(about);
+        }
+    }
     [[noreturn]] void fail(const QString& about) const { throw DatabaseError(db_, about); }
 
 private:
     sqlite3* db_ = nullptr;
+    int timeoutSeconds_;
+    BusyWait* wait_;
 };
 
 [[noreturn]] void NoDatabase(const QString& path)
@@ -51,6 +76,21 @@ private:
     throw VbError(VbErr::DbGeneral, path + QStringLiteral(": ")
                                         + ProgramText("The file is no valid database.",
                                                       "Die Datei ist keine gültige Datenbank."));
+}
+
+// Whether a connection has its file in write-ahead logging, as the file stands now: read
+// first, as SQLite learns it from the file (a hot journal is rolled back then).
+bool InWriteAheadLogging(sqlite3* db, const QString& about)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK
+              && sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK
+              && sqlite3_step(stmt) == SQLITE_ROW;
+    const bool wal = ok && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
+    sqlite3_finalize(stmt);
+    if (!ok)
+        throw DatabaseError(db, about);
+    return wal;
 }
 
 enum class Check { TablesOnly, Full };
@@ -94,6 +134,13 @@ QString JournalOf(const QString& path)
     return path + QStringLiteral("-journal");
 }
 
+// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
+// logging with its shared memory.
+QStringList FilesBeside(const QString& path)
+{
+    return {JournalOf(path), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
 void RemoveWithJournal(const QString& path)
 {
     QFile::remove(path);
@@ -106,32 +153,37 @@ bool EntryExists(const QString& path)
     return entry.exists() || entry.isSymLink();
 }
 
-// The file a copy replaces, held from just before the rename until the new file has
-// taken its place. A journal beside it belongs to it: SQLite would roll a hot one back
-// into whatever file then has the name, the new one included. So a hot journal is
-// rolled back into the old file first, a write still under way there is waited for
-// (as long as the timeout allows, or the user through wait), and no journal is left
-// beside the name. When that cannot be done, nothing is replaced.
-class OldFileSettled {
+// The file a copy replaces, held against other writers as a writer of its own holds it
+// (SQLite's lock for writing), from before the caller's last check until the new file has
+// taken its place: nothing another program writes there meanwhile is lost with it. What
+// SQLite keeps beside it belongs to it, and would be read as the new file's own (a hot
+// journal rolled back into it, a log read over it): a hot journal is rolled back into the
+// old file, a log taken into it (a program that still has it open in write-ahead logging,
+// and would write on into a log beside a file it no longer belongs to, is waited for as a
+// writer), the file goes back to a rollback journal, and nothing is left beside the name.
+// A writer's transaction under way is waited for (as long as the timeout allows, or the
+// user through wait). When that cannot be done, nothing is replaced.
+class OldFileHeld {
 public:
-    OldFileSettled(const QString& file, int timeoutSeconds, BusyWait* wait)
+    OldFileHeld(const QString& file, int timeoutSeconds, BusyWait* wait)
     {
         const QString journal = JournalOf(file);
-        written_ = EntryExists(journal);
-        if (!written_)
-            return;
+        const bool interrupted = EntryExists(journal);
         try {
             if (QFileInfo::exists(file)) {
-                // Its lock for writing, taken after any hot journal is rolled back: no
-                // other writer makes a journal beside it until the new file is in place.
                 old_.emplace(file, SQLITE_OPEN_READWRITE, timeoutSeconds, wait);
-                old_->exec("BEGIN IMMEDIATE", file);
+                Hold(file);
             }
-            // What is left now is no other writer's (a journal kept after a commit, or one
-            // without its database): removed, so that nothing takes it for the new file's.
-            if (EntryExists(journal) && !QFile::remove(journal))
-                throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied));
+            // What is left now is no other writer's (a journal kept after a commit, the
+            // files of one without its database): removed, so that nothing takes it for
+            // the new file's.
+            for (const QString& beside : FilesBeside(file))
+                if (EntryExists(beside) && !QFile::remove(beside))
+                    throw VbError(VbErr::PermissionDenied,
+                                  VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + beside);
         } catch (const VbError& e) {
+            if (!interrupted)
+                throw;
             // The journal of a transaction another program has under way is no
             // interrupted write's.
             if (OtherUseOf(file) == OtherUse::Writing)
@@ -146,21 +198,49 @@ public:
                                           + e.text());
         }
     }
-    ~OldFileSettled()
+    ~OldFileHeld()
     {
         if (old_)
             sqlite3_exec(old_->get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    OldFileSettled(const OldFileSettled&) = delete;
-    OldFileSettled& operator=(const OldFileSettled&) = delete;
-
-    // Whether another program's write was settled: the file may have changed meanwhile.
-    bool written() const { return written_; }
+    OldFileHeld(const OldFileHeld&) = delete;
+    OldFileHeld& operator=(const OldFileHeld&) = delete;
 
 private:
+    void Hold(const QString& file)
+    {
+        // Another program may put the file back into write-ahead logging between the
+        // change and the lock: the lock is then that of its log alone, and taken anew.
+        for (;;) {
+            if (InWriteAheadLogging(old_->get(), file))
+                old_->execAlone("PRAGMA journal_mode=DELETE", file);
+            old_->exec("BEGIN IMMEDIATE", file);
+            if (!InWriteAheadLogging(old_->get(), file))
+                return;
+            old_->exec("ROLLBACK", file);
+        }
+    }
+
     std::optional<Handle> old_;
-    bool written_ = false;
 };
+
+// A copy of a database in write-ahead logging says so in its header (the file format's
+// bytes 18 and 19), and whoever opened it would make a log beside it, a check of it too,
+// which leaves the log behind: the copy, which nobody has open yet, is marked a database
+// with a rollback journal, as SQLite marks one that leaves write-ahead logging.
+void MarkRollbackJournal(const QString& partial, const QString& file)
+{
+    const int fd = ::open(NativePath(partial).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    char version[2] = {};
+    const char rollback[2] = {1, 1};
+    const bool ok = fd >= 0 && ::pread(fd, version, 2, 18) == 2
+                    && (version[0] != 2 || ::pwrite(fd, rollback, 2, 18) == 2);
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw VbError(VbErr::FileAccess, file + QStringLiteral(": ") + WriteFailureText(error));
+}
 
 // The check of a new copy. One that reads back damaged while the file it was copied from
 // is sound was damaged on its way: the file system of the target's folder is named, not
@@ -224,6 +304,7 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
             if (sqlite3_backup_finish(backup) != SQLITE_OK)
                 to.fail(file);
         }
+        MarkRollbackJournal(partial, file);
         // On the disk before the last steps, which may hold up others (a save's lock), so
         // that the sync in place is left only its permissions to write; checked as the
         // file system gives it back then.
@@ -231,9 +312,9 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
         CheckCopy(partial, source, file, options.requiredTables);
         if (beforeReplace.turn)
             beforeReplace.turn(partial);
-        const OldFileSettled old(file, options.timeoutSeconds, options.targetWait);
+        const OldFileHeld old(file, options.timeoutSeconds, options.targetWait);
         if (beforeReplace.settled)
-            beforeReplace.settled(partial, old.written());
+            beforeReplace.settled(partial);
         PutInPlace(partial, file);
     } catch (...) {
         RemoveWithJournal(partial);
@@ -262,22 +343,27 @@ void CompactDatabase(Connection& cnn, const QString& tempPath)
     const QString original = cnn.path();
     if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
         throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + tempPath);
+    // A connection that has the file in write-ahead logging keeps it from going back to a
+    // rollback journal: the connection's own is closed while the file is taken to be held.
+    if (InWriteAheadLogging(cnn.handle(), original))
+        cnn.Close();
     try {
+        // Held from before the compaction reads it until the compacted file has its name,
+        // its waits on another program going as the connection's.
+        const OldFileHeld old(original, cnn.ConnectionTimeout, cnn.busyWait());
+        if (!cnn.isOpen())
+            cnn.Reopen();
         cnn.Execute(QStringLiteral("VACUUM INTO ?"), {Variant(tempPath)});
         // The compacted file must pass the check before it replaces anything.
         CheckSound(tempPath, {}, tempPath, Check::Full);
         SyncFile(tempPath);
-    } catch (...) {
-        RemoveWithJournal(tempPath);
-        throw;
-    }
-    cnn.Close();
-    // rename() replaces the original in one step; on failure the original stays.
-    try {
+        cnn.Close();
+        // rename() replaces the original in one step; on failure the original stays.
         PutInPlace(tempPath, original);
     } catch (...) {
         RemoveWithJournal(tempPath);
-        cnn.Reopen();
+        if (!cnn.isOpen())
+            cnn.Reopen();
         throw;
     }
     cnn.Reopen();

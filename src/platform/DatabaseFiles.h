@@ -23,26 +23,30 @@ struct BeforeReplace {
     // Called with the copy first, before the target's file is held: what may wait for
     // others (a lock of the caller's), so that none of them is kept waiting on that file.
     std::function<void(const QString& partial)> turn;
-    // Called with the copy once the target's file is settled (see CopyDatabase), just
-    // before the rename: written tells that another program's write there (under way, or
-    // cut short) was settled first, so that the file may hold more than it did at the turn.
-    std::function<void(const QString& partial, bool written)> settled;
+    // Called with the copy once the target's file is held against other writers and
+    // settled (see CopyDatabase), just before the rename: the caller's last check of the
+    // target, which nothing another program writes can come after.
+    std::function<void(const QString& partial)> settled;
 };
 
 // Copies a database file through SQLite's backup API, safe while the source is open
 // elsewhere; a hot journal left on the source by an interrupted write is rolled back
 // first, as any reader would. The copy is written under a temporary name in the
-// target's folder, synced, checked (SQLite's integrity check, and the required tables),
-// and only then renamed over the target, so a failed copy leaves the target as it was.
-// A copy that reads back damaged from a sound source is told as damaged by the file
-// system of the target's folder, naming the target.
-// A journal beside the target is its old file's: a hot one is rolled back into that
-// file before the rename, a write of another program under way there is waited for, and
-// no journal is left beside the new one (the target's file is settled); when that cannot
-// be done (the wait given up), the target stays as it was. A target that is a symbolic
-// link stays one: the file it names is replaced; one the user may not write is refused
-// (error 70), as is a source he may not read, and a source or target that is no regular
-// file (error 75), before anything is copied.
+// target's folder as a database with a rollback journal (whatever the source keeps, so
+// that nobody makes a log beside it), synced, checked (SQLite's integrity check, and the
+// required tables), and only then renamed over the target, so a failed copy leaves the
+// target as it was. A copy that reads back damaged from a sound source is told as damaged
+// by the file system of the target's folder, naming the target.
+// From the turn to the rename the target's old file is held against other writers as a
+// writer of its own holds it (SQLite's lock for writing), a write of another program under
+// way there waited for first, whatever it has written so far. What SQLite keeps beside the
+// target is its old file's: a hot journal is rolled back into that file and a log of
+// write-ahead logging taken into it (a program that has it open in write-ahead logging is
+// waited for as a writer), and nothing of it is left beside the new one (the target's file
+// is settled); when that cannot be done (the wait given up), the target stays as it was.
+// A target that is a symbolic link stays one: the file it names is replaced; one the user
+// may not write is refused (error 70), as is a source he may not read, and a source or
+// target that is no regular file (error 75), before anything is copied.
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
                   const BeforeReplace& beforeReplace = {});
 
@@ -54,7 +58,9 @@ bool IsDatabaseWithTables(const QString& path, const QStringList& requiredTables
 
 // Compacts the connection's database into tempPath, checks the result as a copy, and
 // puts it in place of the original, which is never removed before its replacement
-// is safe. The same Connection object is open on the compacted file afterwards.
+// is safe. The original is held and settled as a copy's target is, from before it is
+// read until the rename, its waits going as the connection's. The same Connection object
+// is open on the compacted file afterwards.
 void CompactDatabase(Connection& cnn, const QString& tempPath);
 
 // Creates a new database file from a schema script (set-up and tests only);

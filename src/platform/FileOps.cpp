@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
@@ -789,6 +790,28 @@ void SyncFile(const QString& path)
         throw VbError(VbErr::PermissionDenied, path + QStringLiteral(": ")
                                                    + ProgramText("The file could not be written to the disk.",
                                                                  "Die Datei konnte nicht auf den Datenträger geschrieben werden."));
+}
+
+int OwnDescriptorOn(const struct stat& file)
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    int found = -1;
+    while (const dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st {};
+        // A handle on the entry alone (O_PATH) neither reads nor locks.
+        const int flags = end != entry->d_name && *end == '\0' && fd != ::dirfd(dir) ? ::fcntl(int(fd), F_GETFL) : -1;
+        if (flags != -1 && !(flags & O_PATH) && (flags & O_ACCMODE) != O_WRONLY && ::fstat(int(fd), &st) == 0
+            && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+            found = int(fd);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 
 void PutInPlace(const QString& partial, const QString& target)

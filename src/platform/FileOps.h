@@ -217,6 +217,11 @@ QString PartialName(const QString& target);
 QString NewPartial(const QString& target);
 // Flushes a file (or a folder's entries) to the disk; error 70 when it cannot.
 void SyncFile(const QString& path);
+// A descriptor this process has open for reading on the file (its device and inode), -1
+// when none. The file is read or looked at through it, not through one opened and closed
+// besides: closing any descriptor on a file gives up every lock of the process on it,
+// SQLite's with them.
+int OwnDescriptorOn(const struct stat& file);
 // For tests: called with every file or folder flushed to the disk (nullptr to remove).
 void SetSyncHook(std::function<void(const QString& path)> hook);
 // Puts a complete partial file in place of the file to replace in one step, synced and

@@ -2,6 +2,7 @@
 #include "FileOps.h"
 #include "Locale.h"
 #include "VbError.h"
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -29,8 +30,9 @@ bool Look(const QString& path, struct stat& st)
     return !path.contains(QChar(0)) && ::stat(NativePath(path).constData(), &st) == 0;
 }
 
-// SHA-256 of what is left to read of fd, in hexadecimal, by the system's crypto library
-// (which uses the processor's SHA instructions where it has them); nothing on a read error.
+// SHA-256 of the file open as fd, in hexadecimal, by the system's crypto library (which
+// uses the processor's SHA instructions where it has them); nothing on a read error. Read
+// at offsets, so that a descriptor shared with SQLite is read without moving it.
 std::optional<QByteArray> Sha256(int fd)
 {
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
@@ -38,7 +40,8 @@ std::optional<QByteArray> Sha256(int fd)
         return std::nullopt;
     std::vector<char> buffer(1 << 20);
     ssize_t n = 0;
-    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0 || (n < 0 && errno == EINTR))
+    for (off_t offset = 0; (n = ::pread(fd, buffer.data(), buffer.size(), offset)) > 0 || (n < 0 && errno == EINTR);
+         offset += std::max<ssize_t>(n, 0))
         if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), size_t(n)) != 1)
             return std::nullopt;
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -55,11 +58,13 @@ std::optional<FileState> StateOfFile(const QString& path)
     // A name no file has (one with a NUL) describes none, rather than the file its part
     // names. One open file for every part, so that they describe the same file even while
     // another writer renames a new one into its place. Looked at before it is opened, and
-    // opened without waiting, in case a pipe took the name meanwhile.
+    // opened without waiting, in case a pipe took the name meanwhile. A file this process
+    // has open already (held by SQLite against writers) is read through that descriptor.
     struct stat look {};
     if (!Look(path, look) || !S_ISREG(look.st_mode))
         return std::nullopt;
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int own = OwnDescriptorOn(look);
+    const int fd = own >= 0 ? own : ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<FileState> state;
@@ -75,7 +80,8 @@ std::optional<FileState> StateOfFile(const QString& path)
                 state->stamp.reset();
         }
     }
-    ::close(fd);
+    if (fd != own)
+        ::close(fd);
     return state;
 }
 

@@ -801,6 +801,42 @@ TEST_F(ExportIntoASharedProject, ADesignationAnotherProgramCommittedDuringTheWai
     ExpectExported(QStringLiteral("Spundwand"), 2);
 }
 
+// The target replaced while the export waits for another program writing it (a save that
+// could not take the lock of the saves, or another program's): once the export holds the
+// file for writing, the record goes into the file the project's path shows then, not into
+// the one it waited on, which nobody opens again.
+TEST_F(ExportIntoASharedProject, ATargetReplacedWhileTheExportWaitsToWriteTakesTheRecord)
+{
+    const QuickWaitQuestions quick;
+    auto d = Exporting();
+    CopyOfAnother(QStringLiteral("Gespeichert"));
+    OtherProgramWriting other(db(), QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (1,'Fremd',0)"));
+    ASSERT_TRUE(other.Holding()) << other.Output();
+    const QString waitQuestion = WritingQuestion(
+        QStringLiteral("TE0001.00"),
+        QStringLiteral("das Kopieren abbrechen; dieser und die folgenden Datensätze werden nicht kopiert."));
+    bool replaced = false;
+    dialogs->onShow = [&](const ScriptedDialogService::Shown& shown) {
+        if (shown.box.text != waitQuestion)
+            return;
+        replaced = std::rename(QFile::encodeName(othersCopy()).constData(), QFile::encodeName(db()).constData()) == 0;
+        other.Commit();
+    };
+
+    WithDeadline("the export", [&] { d->cmdEXP_Click(); }, [&] { other.Commit(); }, 20000);
+    dialogs->onShow = nullptr;
+
+    ASSERT_TRUE(replaced);
+    QStringList texts;
+    for (const MsgBoxRequest& box : Boxes())
+        texts << box.text;
+    EXPECT_EQ(texts, QStringList{waitQuestion});
+    EXPECT_EQ(Designations(target()), QStringList({QStringLiteral("Gespeichert"), QStringLiteral("Anker"),
+                                                   QStringLiteral("Spundwand")}));
+    ExpectExported(QStringLiteral("Anker"), 5);
+    ExpectExported(QStringLiteral("Spundwand"), 2);
+}
+
 // No box of an export waits for its answer with the lock held, so that a save of another
 // user never waits for it: neither the question about a designation the target has nor
 // the box of a table that failed. A save that comes while the box is open is no loss:

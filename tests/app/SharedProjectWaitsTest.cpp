@@ -211,7 +211,8 @@ TEST_F(SharedProject, ASaveHeldUpByAnotherProgramWritingTheProjectAsksWhetherToW
 // commits it while the save waits for it: after the wait, under its lock, the save checks
 // again and asks about the change as about any other. "Nein" keeps the other program's
 // change in the project and the changes in the working copy, at "Speichern" and at the
-// save at exit alike.
+// save at exit alike. A program that holds only SQLite's lock for writing, nothing written
+// yet, is waited for all the same.
 TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
 {
     const QuickWaitQuestions quick;
@@ -219,8 +220,17 @@ TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
         QStringLiteral("TE0000.00"), QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren "
                                                     "Änderungen erhalten und wird beim nächsten Start angeboten."));
     const QString saveQuestion = QStringLiteral("Sollen die Änderungen in Projekt TE0000.00 gespeichert werden?");
-    for (const bool atExit : {false, true}) {
-        SCOPED_TRACE(atExit ? "the save at exit" : "Speichern");
+    const struct {
+        const char* name;
+        bool atExit;
+        OtherProgramWriting::Change change;
+    } cases[] = {
+        {"Speichern", false, OtherProgramWriting::Change::AtOnce},
+        {"the save at exit", true, OtherProgramWriting::Change::AtOnce},
+        {"the write lock alone held", false, OtherProgramWriting::Change::AtCommit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         main.reset();
         dialogs->shown.clear();
         QFile::remove(workingCopy());
@@ -228,9 +238,9 @@ TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
         ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
         Edit(*main, "Beispiel", "hier");
         const QString saved = Comment(projectDb(), "Beispiel");
-        const QString committed = atExit ? QStringLiteral("beim Beenden") : QStringLiteral("beim Speichern");
-        OtherProgramWriting other(projectDb(),
-                                  QStringLiteral("UPDATE [E1] SET [KOM]='%1' WHERE [KEN]='Spundwand'").arg(committed));
+        const QString committed = QString::fromUtf8(c.name);
+        OtherProgramWriting other(
+            projectDb(), QStringLiteral("UPDATE [E1] SET [KOM]='%1' WHERE [KEN]='Spundwand'").arg(committed), c.change);
         ASSERT_TRUE(other.Holding()) << other.Output();
         bool commitDone = false;
         dialogs->onShow = [&](const ScriptedDialogService::Shown& shown) {
@@ -238,9 +248,9 @@ TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
                 commitDone = other.Commit();
         };
         // The question about the other program closes itself once it has committed.
-        dialogs->msgAnswers = atExit ? std::deque{MsgResult::Yes, MsgResult::No} : std::deque{MsgResult::No};
+        dialogs->msgAnswers = c.atExit ? std::deque{MsgResult::Yes, MsgResult::No} : std::deque{MsgResult::No};
         WithDeadline(
-            "the save", [&] { atExit ? main->mnuBEENDEN_Click() : main->mnuSPEICHERN_Click(); },
+            "the save", [&] { c.atExit ? main->mnuBEENDEN_Click() : main->mnuSPEICHERN_Click(); },
             [&] { other.Commit(); }, 20000);
         dialogs->onShow = nullptr;
         EXPECT_TRUE(commitDone) << other.Output();
@@ -248,11 +258,11 @@ TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
         for (const MsgBoxRequest& box : Boxes())
             texts << box.text;
         const QStringList asked{waitQuestion, ReplaceQuestion(projectDb())};
-        EXPECT_EQ(texts, atExit ? QStringList{saveQuestion} + asked : asked);
+        EXPECT_EQ(texts, c.atExit ? QStringList{saveQuestion} + asked : asked);
         EXPECT_EQ(Comment(projectDb(), "Spundwand"), committed);
         EXPECT_EQ(Comment(projectDb(), "Beispiel"), saved);
         EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("hier"));
-        if (atExit) {
+        if (c.atExit) {
             EXPECT_TRUE(main->unloaded());
             EXPECT_TRUE(ReadOrigin(workingCopy()).kept);
         } else {

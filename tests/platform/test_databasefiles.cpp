@@ -95,7 +95,7 @@ TEST(DatabaseFiles, ACopyIntoAHeldFolderLandsThereWhateverItsPathShowsMeanwhile)
         GTEST_SKIP() << "the system has no names for open handles";
     const auto files = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
     BeforeReplace swap;
-    swap.settled = [&](const QString&, bool) {
+    swap.settled = [&](const QString&) {
         ASSERT_TRUE(QDir().rename(own, moved));
         ASSERT_TRUE(QDir().mkdir(own));
     };
@@ -388,7 +388,8 @@ TEST(DatabaseFiles, AJournalBesideTheTargetIsSettledInTheOldFileBeforeTheNewOneT
 }
 
 // Another program using the file a copy replaces holds the copy up: a transaction of its
-// own under way (its journal beside the file is no interrupted write's), or a reader
+// own under way (its journal beside the file is no interrupted write's; one that holds
+// SQLite's lock for writing alone, nothing written yet, is under way too), or a reader
 // while the journal of an interrupted write waits to be rolled back. Without a wait told
 // to the user the copy gives up after its timeout, naming the cause; with one, a box
 // names how the file is used after a few seconds, and closes itself once the other
@@ -396,14 +397,19 @@ TEST(DatabaseFiles, AJournalBesideTheTargetIsSettledInTheOldFileBeforeTheNewOneT
 TEST(DatabaseFiles, AWaitOnAnotherProgramUsingTheTargetIsToldAndCanBeGivenUp)
 {
     const QuickWaitQuestions quick;
+    enum class Journal { None, Live, CutShort };
     const struct {
         const char* name;
         OtherProgramOnDatabase::Use use;
+        Journal journal;
         const char* question;
         const char* timedOut;   // how the copy without a wait told to the user begins its failure
     } cases[] = {
-        {"writing", OtherProgramOnDatabase::Use::Writing, "schreibt", ": Ein anderes Programm schreibt in die Datenbank."},
-        {"reading", OtherProgramOnDatabase::Use::Reading, "liest",
+        {"writing", OtherProgramOnDatabase::Use::Writing, Journal::Live, "schreibt",
+         ": Ein anderes Programm schreibt in die Datenbank."},
+        {"holding the lock for writing", OtherProgramOnDatabase::Use::Writing, Journal::None, "schreibt",
+         ": Die Datenbank wird von einem anderen Programm benutzt."},
+        {"reading", OtherProgramOnDatabase::Use::Reading, Journal::CutShort, "liest",
          "-journal: Das Journal eines abgebrochenen Schreibvorgangs"},
     };
     for (const auto& c : cases) {
@@ -413,14 +419,16 @@ TEST(DatabaseFiles, AWaitOnAnotherProgramUsingTheTargetIsToldAndCanBeGivenUp)
         const QString target = p.folder() + QStringLiteral("/target.mdb");
         const QString journal = target + QStringLiteral("-journal");
         const bool writing = c.use == OtherProgramOnDatabase::Use::Writing;
-        if (writing) {
-            // A write under way: the journal holds nothing anybody reads while it lasts.
+        if (c.journal == Journal::CutShort) {
+            CopyCutShortWrite(p, target, journal);
+        } else {
             CopyDatabase(p.projectDbPath(), target);
+        }
+        if (c.journal == Journal::Live) {
+            // A write under way: the journal holds nothing anybody reads while it lasts.
             QFile live(journal);
             ASSERT_TRUE(live.open(QIODevice::WriteOnly));
             live.write(QByteArray(512, '\0'));
-        } else {
-            CopyCutShortWrite(p, target, journal);
         }
         p.exec(QStringLiteral("INSERT INTO E1 (ID, KEN) VALUES (5, 'neu')"));
         const QByteArray before = BytesOf(target), journalBefore = BytesOf(journal);
