@@ -187,9 +187,11 @@ TEST_F(PressureScale, NewResultsTakeTheFirstScaleAtWhichEveryFigureIsWhole)
         const std::vector<Figure> figures = Figures(*page, f, MSP);
         EXPECT_EQ(Outside(figures, f), c.outside);
         EXPECT_EQ(Cut(figures, f), QStringList());
-        for (const Figure& g : figures)
-            if (InFrame(g, f))
+        for (const Figure& g : figures) {
+            if (InFrame(g, f)) {
                 EXPECT_TRUE(drawn(lines, g.points, g.style, g.colour)) << g.name.toStdString();
+            }
+        }
         // The scale before it in the series would have cut these tips.
         const auto at = std::find(std::begin(Series), std::end(Series), MSP);
         ASSERT_NE(at, std::end(Series));
