@@ -4,6 +4,7 @@
 // what that means for the file said in the box; the error after it names the file.
 #include "RecordCommandsFixture.h"
 #include "app/OriginMarker.h"
+#include "input/clsFLX.h"
 #include "support/OtherProcessLock.h"
 #include <functional>
 #include <memory>
@@ -128,7 +129,7 @@ TEST_F(DatabaseWaits, AStartHeldUpByAnotherProgramUsingASuiteDatabaseAsksWhether
 }
 
 // A command during the run or at the end that another program holds up, on the working
-// copy or the archive: the box names the file and says what "Nein" gives
+// copy, the archive or the presets: the box names the file and says what "Nein" gives
 // up. Given up, the steps that needed the file end with exactly one box after it, naming
 // the file and the cause and saying what was not done (none where the question said it
 // all), and nothing runs on what never opened; waited on, the question closes itself
@@ -139,6 +140,20 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
     // The user's folder made, so that the working copy is named as SQLite has it open.
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     main->mnuBEENDEN_Click();
+    // The measurement import into a table of a running number and the value "A".
+    std::unique_ptr<FlexGrid> grid;
+    bool imported = false;
+    const QString measurement = root() + QStringLiteral("/messung.txt");
+    const auto import = [&] {
+        grid = std::make_unique<FlexGrid>();
+        const auto table = std::make_shared<clsFLX>(main->context());
+        table->EFLX(grid.get());
+        table->ELSB(Dynamic::Integers({10, 15}));
+        table->ELSTYP(Dynamic::Integers({1, 0}));
+        table->ELSELEK(Dynamic::Texts({"", "A"}));
+        table->NUMMERIEREN();
+        imported = table->IMPORTIEREN(QStringLiteral("ZEILE"), measurement);
+    };
     // The selection dialog of "Öffnen", when it shows: its list, then "Abbrechen".
     QStringList listed;
     std::unique_ptr<DialogScript> dialog;
@@ -193,6 +208,13 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
              EXPECT_EQ(listed.isEmpty(), givenUp);
              EXPECT_FALSE(main->EINGABE());
          }},
+        {"the measurement import reading the presets", presets(), Use::Committing, tremol,
+         QStringLiteral("die Vorgaben nicht lesen."), false, import, QStringLiteral("MSFlexGrid / Importieren"),
+         inUse(presets(), "Die Vorgaben wurden nicht gelesen; es wurde nichts importiert."), {},
+         [&](bool givenUp) {
+             EXPECT_EQ(imported, !givenUp);
+             EXPECT_EQ(grid->TextMatrix(1, 1).isEmpty(), givenUp);
+         }},
         {"the end's entry, the archive written", archive(), Use::Writing, tremol, entryNotMade, false,
          [&] { main->mnuBEENDEN_Click(); }, tremol,
          inUse(archive(), "Das Rahmenprogramm wurde nicht im Archiv eingetragen."), {},
@@ -211,6 +233,14 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
              EXPECT_FALSE(QFileInfo::exists(workingCopy()));
          }},
     };
+    Exec(presets(), QStringLiteral("INSERT INTO [TREMOL_VE1] ([AKVK],[IDK],[ZL],[TZS]) VALUES ('ZEILE',7,2,';')"));
+    Exec(presets(),
+         QStringLiteral("INSERT INTO [TREMOL_VE2] ([IDK],[MNR],[SPALTE],[POSITION],[FAKTOR]) VALUES (7,0,'A',0,1)"));
+    {
+        QFile file(measurement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1,5;;;\n");
+    }
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (const bool givenUp : {true, false}) {
