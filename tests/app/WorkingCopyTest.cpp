@@ -451,6 +451,9 @@ TEST_F(WorkingCopyTest, FailedStartUpCopyEndsLikeARefusalWithNothingWritten)
     } cases[] = {
         {"project database is no database", false, [&] { QFile(projectDb()).resize(0); },
          QStringLiteral("Die Datei ist keine gültige Datenbank.")},
+        {"a record table lacks a column the program reads", false,
+         [&] { Exec(projectDb(), QStringLiteral("ALTER TABLE [E1] RENAME COLUMN [KEN] TO [NAME]")); },
+         projectDb() + QStringLiteral(": Der Tabelle E1 fehlt die Spalte KEN.")},
         {"disk full", true, [] {}, QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.")},
         {"marker cannot be written", false,
          [&] { ASSERT_TRUE(QDir().mkpath(marker + QStringLiteral("/belegt"))); },
