@@ -62,7 +62,7 @@ void SaveBack(benchmark::State& state)
 {
     LargeProject& p = Project();
     for (auto _ : state)
-        CopyDatabase(p.workingCopy, p.project, {DatensatzTabellen()});
+        CopyDatabase(p.workingCopy, p.project, {ProjektTabellen()});
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(p.workingCopy.toStdString())));
 }
 

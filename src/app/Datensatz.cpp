@@ -1,5 +1,7 @@
 #include "Datensatz.h"
+#include "platform/Locale.h"
 #include "platform/VbError.h"
+#include "setup/SchemaText.h"
 #include <vector>
 
 namespace {
@@ -23,19 +25,29 @@ const QStringList& DatensatzTabellen()
     return tables;
 }
 
-bool IstProjektdatenbank(Connection& cnn)
+const RequiredTables& ProjektTabellen()
 {
-    try {
-        for (const QString& table : DatensatzTabellen()) {
-            const auto& columns = cnn.columnsOf(table);
-            if (columns.front().first != QLatin1String("id"))
-                return false;
-        }
-        const auto& e1 = cnn.columnsOf(QStringLiteral("E1"));
-        return e1.size() >= 3 && e1[1].first == QLatin1String("ken") && e1[2].first == QLatin1String("kom");
-    } catch (const VbError&) {
-        return false;   // a table is missing
+    static const RequiredTables tables = TablesOfSchema(projectSchema, DatensatzTabellen());
+    return tables;
+}
+
+QString KeineProjektdatenbank(Connection& cnn)
+{
+    const QString lack = LackOf(cnn.handle(), ProjektTabellen());
+    if (!lack.isEmpty())
+        return lack;
+    for (const QString& table : DatensatzTabellen()) {
+        const QStringList leading = table == QLatin1String("E1")
+            ? QStringList{QStringLiteral("ID"), QStringLiteral("KEN"), QStringLiteral("KOM")}
+            : QStringList{QStringLiteral("ID")};
+        const auto& columns = cnn.columnsOf(table);
+        for (int i = 0; i < leading.size(); ++i)
+            if (columns[size_t(i)].first.compare(leading[i], Qt::CaseInsensitive) != 0)
+                return ProgramText("The columns of table ", "Die Spalten der Tabelle ") + table
+                       + ProgramText(" do not begin with ", " beginnen nicht mit ") + leading.join(QStringLiteral(", "))
+                       + QLatin1Char('.');
     }
+    return {};
 }
 
 int32_t NeueDatensatzID(const std::shared_ptr<Connection>& cnn)

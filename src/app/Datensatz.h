@@ -2,6 +2,7 @@
 // A record: all rows that share one ID across the record tables, anchored by its row
 // in E1 (ID, designation KEN, comment KOM, active flag AKT).
 #include "platform/Ado.h"
+#include "platform/RequiredTables.h"
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -11,8 +12,15 @@
 // The record tables, the anchor E1 first.
 const QStringList& DatensatzTabellen();
 
-// Whether a database holds every record table, with ID, KEN and KOM leading E1.
-bool IstProjektdatenbank(Connection& cnn);
+// The record tables with the columns the program reads from them, as its own schema of
+// a project database has them: what a file must hold to be taken for a project database.
+const RequiredTables& ProjektTabellen();
+
+// What keeps a database from being a project database, in a sentence naming the first
+// record table or column it lacks (ProjektTabellen), or that ID does not lead a record
+// table, or KEN and KOM do not follow it in E1 (a copy between projects reads them by
+// position); "" when nothing does.
+QString KeineProjektdatenbank(Connection& cnn);
 
 // The number for a new record: the highest ID in E1 plus one, 1 when E1 is empty.
 int32_t NeueDatensatzID(const std::shared_ptr<Connection>& cnn);

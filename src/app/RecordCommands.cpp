@@ -22,6 +22,9 @@ bool RecordCommands::Auswahl(const QString& modus)
 {
     main_.Tag = modus;
     frmAUSWAHL dialog(main_);
+    // A list not read has been told: the command ends there.
+    if (!dialog.ListeGelesen())
+        return false;
     const OutsideUnloadDeferral modal;
     dialog.exec();
     return main_.Tag == QStringLiteral("OK");
@@ -85,15 +88,19 @@ void RecordCommands::mnuOEFFNEN_Click()
             if (!Auswahl(QStringLiteral("O")))
                 return;
             long count = 0;
-            g.step([&] {
-                Recordset rs;
-                rs.Open(QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true and [ID]>0 ORDER BY [KEN]"),
-                        ctx.cnnX);
-                count = rs.RecordCount();
-                if (count == 1)
-                    id = CLng(rs.Fields(QStringLiteral("ID")).Value());
-                rs.Close();
-            });
+            const bool gelesen = g.together(
+                [&] {
+                    Recordset rs;
+                    rs.Open(QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true and [ID]>0 ORDER BY [KEN]"),
+                            ctx.cnnX);
+                    count = rs.RecordCount();
+                    if (count == 1)
+                        id = CLng(rs.Fields(QStringLiteral("ID")).Value());
+                    rs.Close();
+                },
+                main_.T("The record was not opened.", "Der Datensatz wurde nicht geöffnet."));
+            if (!gelesen)
+                return;
             if (count == 1)
                 break;
             const QString text = count == 0
@@ -139,16 +146,20 @@ void RecordCommands::mnuLOESCHEN_Click()
         if (!Auswahl(QStringLiteral("L")))
             return;
         std::vector<std::pair<int32_t, QString>> aktive;
-        Recordset rs;
-        g.step([&] { rs.Open(QStringLiteral("SELECT * FROM [E1] WHERE [AKT]=true"), ctx.cnnX); });
-        while (g.loop([&] { return !rs.Eof(); })) {
-            g.step([&] {
-                const Variant ken = rs.Fields(QStringLiteral("KEN")).Value();
-                aktive.emplace_back(CLng(rs.Fields(QStringLiteral("ID")).Value()), ken.isNull() ? QString() : CStr(ken));
-            });
-            g.step([&] { rs.MoveNext(); });
-        }
-        g.step([&] { rs.Close(); });
+        const bool gelesen = g.together(
+            [&] {
+                Recordset rs;
+                rs.Open(QStringLiteral("SELECT * FROM [E1] WHERE [AKT]=true"), ctx.cnnX);
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const Variant ken = rs.Fields(QStringLiteral("KEN")).Value();
+                    aktive.emplace_back(CLng(rs.Fields(QStringLiteral("ID")).Value()),
+                                        ken.isNull() ? QString() : CStr(ken));
+                }
+                rs.Close();
+            },
+            main_.T("Nothing was deleted.", "Es wurde nichts gelöscht."));
+        if (!gelesen)
+            return;
         for (const auto& [id, ken] : aktive) {
             const QString text = main_.T("File ", "Datensatz ") + ken + main_.T(" will be deleted!", " wird gelöscht!");
             // A record goes with all its rows, so that a later record of its number

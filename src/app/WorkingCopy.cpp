@@ -193,7 +193,7 @@ std::optional<QString> WorkingCopy::SetUp()
                 // rather than go unnoticed.
                 base_ = StateOfFile(projectDb);
                 ProjectWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(), GiveUpStart(ctx_.SPRACHE));
-                CopyOptions options{DatensatzTabellen()};
+                CopyOptions options{ProjektTabellen()};
                 options.sourceWait = &waits.Database();
                 options.targetWait = &copyWaits.Database();
                 CopyDatabase(projectDb, copy, options);
@@ -236,7 +236,7 @@ bool WorkingCopy::Recovered(const QString& copy, const Origin& origin, const QSt
         return false;
     // A link at the working copy's name is none: whatever it names stays untouched.
     const bool otherProject = !origin.projectDb.isEmpty() && CanonicalPath(origin.projectDb) != CanonicalPath(projectDb);
-    if (otherProject || entry.isSymLink() || !IsDatabaseWithTables(copy, DatensatzTabellen(), &wait)) {
+    if (otherProject || entry.isSymLink() || !IsDatabaseWithTables(copy, ProjektTabellen(), &wait)) {
         // Never offered, nor overwritten: kept aside. The name and the box take the
         // other project's name only from a folder that exists and a name fit for both.
         const std::optional<QString> project = otherProject ? ProjectName(origin.projectDb) : std::nullopt;
@@ -442,7 +442,7 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         // comes in between; released once the new file is in place. The project database
         // itself is held against other programs' writes meanwhile (CopyDatabase).
         std::optional<ReplacementLock> lock;
-        CopyOptions options{DatensatzTabellen()};
+        CopyOptions options{ProjektTabellen()};
         options.sourceWait = &copyWaits.Database();
         options.targetWait = &saves.DatabaseWait();
         bool madeAnew = false;

@@ -8,7 +8,6 @@
 #include "platform/Yield.h"
 #include <QKeyEvent>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -79,20 +78,24 @@ void frmAUSWAHL::Form_Load()
         });
         g.setTitle(windowTitle());
         g.step([&] { SetMousePointer(11); });
-        Recordset rs;
-        g.step([&] { rs.Open(QStringLiteral("SELECT * FROM [E1] WHERE ID>0 ORDER BY [KEN]"), main_.cnnX()); });
-        while (g.loop([&] { return !rs.Eof(); })) {
-            g.step([&] {
-                AddItem(*lstKEN, Text(rs.Fields(QStringLiteral("KEN")).Value()));
-                const int neu = ListCount(*lstKEN) - 1;
-                SetItemData(*lstKEN, neu, CLng(rs.Fields(QStringLiteral("ID")).Value()));
-                lstKEN->item(neu)->setData(KommentarRolle, Text(rs.Fields(QStringLiteral("KOM")).Value()));
-                if (CBool(rs.Fields(QStringLiteral("AKT")).Value()))
-                    SetListIndex(*lstKEN, neu);
-            });
-            g.step([&] { rs.MoveNext(); });
-        }
-        g.step([&] { rs.Close(); });
+        // Read as a whole: a list read in part (another program held the working copy,
+        // the wait given up) would offer a choice among records it does not show.
+        gelesen_ = g.together(
+            [&] {
+                Recordset rs;
+                rs.Open(QStringLiteral("SELECT * FROM [E1] WHERE ID>0 ORDER BY [KEN]"), main_.cnnX());
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    AddItem(*lstKEN, Text(rs.Fields(QStringLiteral("KEN")).Value()));
+                    const int neu = ListCount(*lstKEN) - 1;
+                    SetItemData(*lstKEN, neu, CLng(rs.Fields(QStringLiteral("ID")).Value()));
+                    lstKEN->item(neu)->setData(KommentarRolle, Text(rs.Fields(QStringLiteral("KOM")).Value()));
+                    if (CBool(rs.Fields(QStringLiteral("AKT")).Value()))
+                        SetListIndex(*lstKEN, neu);
+                }
+                rs.Close();
+            },
+            en ? QStringLiteral("The list of records was not read.")
+               : QStringLiteral("Die Liste der Datensätze wurde nicht gelesen."));
         g.step([&] {
             const double left = main_.ScaleWidth() / 5.0;
             const double top = (main_.ScaleHeight() - frameGeometry().height() * TwipsPerPixel) / 3.0;
@@ -128,25 +131,30 @@ void frmAUSWAHL::cmdOK_Click()
             for (int i = 0; i < ListCount(*lstKEN); ++i)
                 gewaehlt[ItemData(*lstKEN, i)] = lstKEN->item(i)->isSelected();
         });
-        std::optional<Transaction> auswahl;
-        g.step([&] { auswahl.emplace(main_.cnnX()); });
-        Recordset rs;
-        g.step([&] { rs.Open(QStringLiteral("SELECT [ID],[AKT] FROM [E1] WHERE ID>0"), main_.cnnX()); });
-        while (g.loop([&] { return !rs.Eof(); })) {
-            g.step([&] {
-                const auto entry = gewaehlt.find(CLng(rs.Fields(QStringLiteral("ID")).Value()));
-                if (entry != gewaehlt.end()) {
-                    rs.Fields(QStringLiteral("AKT")) = Variant(entry->second);
-                    rs.Update();
+        // Written as a whole, or the command ends as cancelled: it must not go on with a
+        // choice the working copy does not hold.
+        const bool geschrieben = g.together(
+            [&] {
+                Transaction auswahl(main_.cnnX());
+                Recordset rs;
+                rs.Open(QStringLiteral("SELECT [ID],[AKT] FROM [E1] WHERE ID>0"), main_.cnnX());
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const auto entry = gewaehlt.find(CLng(rs.Fields(QStringLiteral("ID")).Value()));
+                    if (entry != gewaehlt.end()) {
+                        rs.Fields(QStringLiteral("AKT")) = Variant(entry->second);
+                        rs.Update();
+                    }
                 }
-            });
-            g.step([&] { rs.MoveNext(); });
+                rs.Close();
+                auswahl.Commit();
+            },
+            main_.SPRACHE() == 1 ? QStringLiteral("The selection was not saved.")
+                                 : QStringLiteral("Die Auswahl wurde nicht gespeichert."));
+        if (!geschrieben) {
+            SetMousePointer(0);
+            cmdABBRECHEN_Click();
+            return;
         }
-        g.step([&] { rs.Close(); });
-        g.step([&] {
-            if (auswahl)
-                auswahl->Commit();
-        });
         g.step([&] { main_.Tag = QStringLiteral("OK"); });
         g.step([&] { accept(); });
         g.step([&] { SetMousePointer(0); });

@@ -23,6 +23,8 @@ public:
 
     void cmdOK_Click();
     void cmdABBRECHEN_Click();
+    // Whether the list was read: a dialog without it is not shown, and its command ends.
+    bool ListeGelesen() const { return gelesen_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,4 +37,5 @@ private:
 
     frmMAIN& main_;
     bool laden_ = false;   // the list is being filled: its clicks are the preselection's
+    bool gelesen_ = false;
 };

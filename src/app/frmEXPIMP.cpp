@@ -202,9 +202,11 @@ std::shared_ptr<Connection> frmEXPIMP::OpenProject(const QString& path, BusyWait
         cnn->ConnectionString = JetConnectionString(path);
         cnn->SetBusyWait(&warten);
         cnn->Open();
-        if (IstProjektdatenbank(*cnn))
+        const QString keine = KeineProjektdatenbank(*cnn);
+        if (keine.isEmpty())
             return cnn;
         cnn->Close();
+        grund = QStringLiteral("\r\n") + keine;
     } catch (const VbError& e) {
         // Given up while another program held the project: it is not opened, and that
         // is no fault of the file.

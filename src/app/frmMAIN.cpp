@@ -728,13 +728,20 @@ void frmMAIN::MDIForm_Unload(int)
     Guarded(ctx_.dlg(), RoutineBox(App::Title()), [&](Guard& g) {
         g.step([&] { UnloadForms(); });
         if (!ctx_.developmentMode()) {
+            // The entry stands or falls as a whole: an archive that another program
+            // holds (the wait given up) or that lacks the row leaves it unmade, in one box.
             if (owner) {
-                Recordset rs;
-                g.step([&] { rs.Open(AdminAbfrage(QStringLiteral("[PROG]"), BENUTZER()), archive_); });
-                g.step([&] { rs.MoveFirst(); });
-                g.step([&] { rs.Fields(QStringLiteral("PROG")) = App::FrameProgram(); });
-                g.step([&] { rs.Update(); });
-                g.step([&] { rs.Close(); });
+                g.together(
+                    [&] {
+                        Recordset rs;
+                        rs.Open(AdminAbfrage(QStringLiteral("[PROG]"), BENUTZER()), archive_);
+                        rs.MoveFirst();
+                        rs.Fields(QStringLiteral("PROG")) = App::FrameProgram();
+                        rs.Update();
+                        rs.Close();
+                    },
+                    T("The frame program was not entered in the archive.",
+                      "Das Rahmenprogramm wurde nicht im Archiv eingetragen."));
             }
             g.step([&] {
                 if (!archive_)

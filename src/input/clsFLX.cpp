@@ -684,13 +684,30 @@ bool clsFLX::IMPORTIEREN(const QString& AKVK, const QString& DATEI)
         if (!grid().Enabled())
             return false;
         const Hourglass pointer;
+        const auto tell = [&](const VbError& e) {
+            GuardSpec box = spec(importTitle());
+            box.buttons = MsgButtons::OK;
+            ShowErrorBox(ctx_.dlg(), box, e);
+        };
         ImportPlan plan;
-        plan.layout = ReadImportLayout(ctx_, AKVK);
-        // An unknown key reads as a layout without values: there is nothing to import.
-        if (plan.layout.ZL < 1)
-            return false;
-        if (!ReadImportValues(ctx_, plan.layout.IDK, plan))
-            return false;
+        {
+            // Presets that cannot be read (another program writing them, the wait given up)
+            // end the import in one box, before any of their reads.
+            std::optional<PresetsRead> presets;
+            RunReporting([&] { presets.emplace(ctx_); },
+                         [&](const VbError& e) {
+                             tell(Undone(e, QStringLiteral("Die Vorgaben wurden nicht gelesen; es wurde nichts "
+                                                           "importiert.")));
+                         });
+            if (!presets)
+                return false;
+            plan.layout = ReadImportLayout(ctx_, AKVK);
+            // An unknown key reads as a layout without values: there is nothing to import.
+            if (plan.layout.ZL < 1)
+                return false;
+            if (!ReadImportValues(ctx_, plan.layout.IDK, plan))
+                return false;
+        }
         const int cols = grid().Cols();
         for (int c = 0; c < cols; ++c)
             plan.columnTypes.push_back(columnType(c));
@@ -721,9 +738,7 @@ bool clsFLX::IMPORTIEREN(const QString& AKVK, const QString& DATEI)
             },
             [&](const VbError& e) {
                 before.restore();
-                GuardSpec box = spec(importTitle());
-                box.buttons = MsgButtons::OK;
-                ShowErrorBox(ctx_.dlg(), box, e);
+                tell(e);
             });
         if (!filled)
             return false;

@@ -97,9 +97,9 @@ enum class Check { TablesOnly, Full };
 
 // The check a copy passes before it may replace anything: SQLite's full integrity check
 // (every page, and every index against its table: the quick check leaves the indexes
-// out, and a damaged index gives wrong answers without an error), and the tables the
-// caller needs. Failures name the file the copy was made from.
-void CheckSound(const QString& path, const QStringList& requiredTables, const QString& reportAs, Check check,
+// out, and a damaged index gives wrong answers without an error), and the tables and
+// columns the caller needs. Failures name the file the copy was made from.
+void CheckSound(const QString& path, const RequiredTables& requiredTables, const QString& reportAs, Check check,
                 BusyWait* wait = nullptr)
 {
     Handle db(path, SQLITE_OPEN_READONLY, 30, wait);
@@ -114,19 +114,9 @@ void CheckSound(const QString& path, const QStringList& requiredTables, const QS
     sqlite3_finalize(stmt);
     if (!ok)
         NoDatabase(reportAs);
-    for (const QString& table : requiredTables) {
-        stmt = nullptr;
-        const QByteArray name = table.toUtf8();
-        ok = sqlite3_prepare_v2(db.get(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE",
-                                -1, &stmt, nullptr) == SQLITE_OK
-             && sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) == SQLITE_OK
-             && sqlite3_step(stmt) == SQLITE_ROW;
-        sqlite3_finalize(stmt);
-        if (!ok)
-            throw VbError(VbErr::DbGeneral, reportAs + QStringLiteral(": ")
-                                                + ProgramText("The database lacks the table ", "Der Datenbank fehlt die Tabelle ")
-                                                + table + QLatin1Char('.'));
-    }
+    const QString lack = LackOf(db.get(), requiredTables);
+    if (!lack.isEmpty())
+        throw VbError(VbErr::DbGeneral, reportAs + QStringLiteral(": ") + lack);
 }
 
 QString JournalOf(const QString& path)
@@ -245,7 +235,8 @@ void MarkRollbackJournal(const QString& partial, const QString& file)
 // The check of a new copy. One that reads back damaged while the file it was copied from
 // is sound was damaged on its way: the file system of the target's folder is named, not
 // the source. Otherwise the source's fault is told, naming it.
-void CheckCopy(const QString& partial, const QString& source, const QString& file, const QStringList& requiredTables)
+void CheckCopy(const QString& partial, const QString& source, const QString& file,
+               const RequiredTables& requiredTables)
 {
     try {
         CheckSound(partial, requiredTables, source, Check::Full);
@@ -322,7 +313,7 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     }
 }
 
-bool IsDatabaseWithTables(const QString& path, const QStringList& requiredTables, BusyWait* wait)
+bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTables, BusyWait* wait)
 {
     try {
         if (QFileInfo(path).size() == 0)

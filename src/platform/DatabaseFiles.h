@@ -1,8 +1,8 @@
 #pragma once
 // Copying, compacting and creating database files. Errors are VbError.
 #include "Ado.h"
+#include "RequiredTables.h"
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class BusyWait;
@@ -10,8 +10,8 @@ class BusyWait;
 // What a copy must hold to count as sound, and how long it waits for another program
 // using its source or target.
 struct CopyOptions {
-    QStringList requiredTables;   // e.g. the record tables of a project database
-    int timeoutSeconds = 30;      // a source another program is writing, at most this long
+    RequiredTables requiredTables;   // e.g. the record tables of a project database, with their columns
+    int timeoutSeconds = 30;         // a source another program is writing, at most this long
     // Waits on another program using the source, or the file the copy replaces, told
     // through these in place of the timeout (nullptr: the timeout).
     BusyWait* sourceWait = nullptr;
@@ -34,8 +34,8 @@ struct BeforeReplace {
 // first, as any reader would. The copy is written under a temporary name in the
 // target's folder as a database with a rollback journal (whatever the source keeps, so
 // that nobody makes a log beside it), synced, checked (SQLite's integrity check, and the
-// required tables), and only then renamed over the target, so a failed copy leaves the
-// target as it was. A copy that reads back damaged from a sound source is told as damaged
+// required tables and columns), and only then renamed over the target, so a failed copy
+// leaves the target as it was. A copy that reads back damaged from a sound source is told as damaged
 // by the file system of the target's folder, naming the target.
 // From the turn to the rename the target's old file is held against other writers as a
 // writer of its own holds it (SQLite's lock for writing), a write of another program under
@@ -50,11 +50,11 @@ struct BeforeReplace {
 void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
                   const BeforeReplace& beforeReplace = {});
 
-// Whether a file opens as a database holding the tables (a hot journal on it is
-// rolled back first); quick, its pages are not read one by one. An empty file is
-// no database. A wait on another program using the file goes through wait (nullptr: the
-// timeout); given up, it fails as busy, which tells nothing of the file.
-bool IsDatabaseWithTables(const QString& path, const QStringList& requiredTables, BusyWait* wait = nullptr);
+// Whether a file opens as a database holding the tables with their columns (a hot
+// journal on it is rolled back first); quick, its pages are not read one by one. An empty
+// file is no database. A wait on another program using the file goes through wait
+// (nullptr: the timeout); given up, it fails as busy, which tells nothing of the file.
+bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTables, BusyWait* wait = nullptr);
 
 // Compacts the connection's database into tempPath, checks the result as a copy, and
 // puts it in place of the original, which is never removed before its replacement

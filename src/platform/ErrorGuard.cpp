@@ -7,6 +7,11 @@ VbError InternalError(const std::exception& e)
     return VbError(VbErr::Internal, VbErrorText(VbErr::Internal) + QLatin1String(": ") + QString::fromLocal8Bit(e.what()));
 }
 
+VbError Undone(const VbError& e, const QString& undone)
+{
+    return VbError(e.number(), e.text() + QStringLiteral("\r\n") + undone);
+}
+
 GuardSpec RoutineBox(const QString& title, const QString& prefix)
 {
     GuardSpec spec;
@@ -18,6 +23,24 @@ GuardSpec RoutineBox(const QString& title, const QString& prefix)
 void Guard::step(const std::function<void()>& f)
 {
     RunReporting(f, [this](const VbError& e) { report(e); });
+}
+
+bool Guard::together(const std::function<void()>& f, const QString& undone)
+{
+    bool done = false;
+    RunReporting(
+        [&] {
+            f();
+            done = true;
+        },
+        [&](const VbError& e) {
+            // One that only follows a failure told before leaves as such.
+            if (dynamic_cast<const TransactionLost*>(&e))
+                report(e);
+            else
+                report(Undone(e, undone));
+        });
+    return done;
 }
 
 bool Guard::test(const std::function<bool()>& f)

@@ -38,6 +38,10 @@ public:
     bool test(const std::function<bool()>& f);
     // A loop condition: its value, or false after an error answered with OK.
     bool loop(const std::function<bool()>& f);
+    // Steps that stand or fall together (a recordset opened, read and closed): the first
+    // error ends them all with one box, its text followed by what is left undone, and
+    // nothing after it runs on what never opened. False after OK in that box.
+    bool together(const std::function<void()>& f, const QString& undone);
     // A value computed in a step; the fallback after an error answered with OK.
     template <class T>
     T value(const std::function<T()>& f, T fallback) {
@@ -62,6 +66,9 @@ private:
     GuardSpec spec_;
     bool failed_ = false;
 };
+
+// The error e, its text followed on a line of its own by what its failure leaves undone.
+VbError Undone(const VbError& e, const QString& undone);
 
 // The internal error that a failure of no runtime error type stands for.
 VbError InternalError(const std::exception& e);

@@ -2,8 +2,9 @@
 // archive, the presets, the working copy): each wait is told after a few seconds in a box
 // that names the file, closes itself once the file is free, and can be given up with
 // what that means for the file said in the box; the error after it names the file.
-#include "AppFixture.h"
+#include "RecordCommandsFixture.h"
 #include "app/OriginMarker.h"
+#include "input/clsFLX.h"
 #include "support/OtherProcessLock.h"
 #include <functional>
 #include <memory>
@@ -127,117 +128,161 @@ TEST_F(DatabaseWaits, AStartHeldUpByAnotherProgramUsingASuiteDatabaseAsksWhether
     }
 }
 
-// A command on the working copy (here its compaction) that another program holds up:
-// the box names the working copy; given up, the command is not carried out and its error
-// box names the file and the cause; waited on, the command goes on once it is free.
-TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramUsingTheWorkingCopyAsksWhetherToWaitOn)
+// A command during the run or at the end that another program holds up, on the working
+// copy, the archive or the presets: the box names the file and says what "Nein" gives
+// up. Given up, the steps that needed the file end with exactly one box after it, naming
+// the file and the cause and saying what was not done (none where the question said it
+// all), and nothing runs on what never opened; waited on, the question closes itself
+// once the file is free and the command goes on.
+TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenUpEndsInOneBox)
 {
     const QuickWaitQuestions quick;
+    // The user's folder made, so that the working copy is named as SQLite has it open.
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
-    const QString question = FileQuestion(
-        workingCopy(), Use::Writing, QStringLiteral("den Befehl nicht ausführen; die Arbeitskopie bleibt erhalten."));
-    OtherProgramOnDatabase other(workingCopy(), Use::Committing, 20);
-    ASSERT_TRUE(other.Held());
+    main->mnuBEENDEN_Click();
+    // The measurement import into a table of a running number and the value "A".
+    std::unique_ptr<FlexGrid> grid;
+    bool imported = false;
+    const QString measurement = root() + QStringLiteral("/messung.txt");
+    const auto import = [&] {
+        grid = std::make_unique<FlexGrid>();
+        const auto table = std::make_shared<clsFLX>(main->context());
+        table->EFLX(grid.get());
+        table->ELSB(Dynamic::Integers({10, 15}));
+        table->ELSTYP(Dynamic::Integers({1, 0}));
+        table->ELSELEK(Dynamic::Texts({"", "A"}));
+        table->NUMMERIEREN();
+        imported = table->IMPORTIEREN(QStringLiteral("ZEILE"), measurement);
+    };
+    // The selection dialog of "Öffnen", when it shows: its list, then "Abbrechen".
+    QStringList listed;
+    std::unique_ptr<DialogScript> dialog;
+    const auto cancelListing = [&] {
+        listed.clear();
+        dialog = std::make_unique<DialogScript>(std::deque<std::function<void(frmAUSWAHL&)>>{[&](frmAUSWAHL& d) {
+            listed = Entries(*d.lstKEN);
+            d.cmdABBRECHEN->click();
+        }});
+    };
+    const QString tremol = QStringLiteral("TREMOL");
+    const QString keptCopy = QStringLiteral("den Befehl nicht ausführen; die Arbeitskopie bleibt erhalten.");
+    const QString entryNotMade =
+        QStringLiteral("das Rahmenprogramm nicht im Archiv eintragen; das Programm wird beendet.");
+    const auto inUse = [](const QString& file, const char* undone) {
+        return QStringLiteral("VB-Error: -2147467259\n") + Resolved(file) + QStringLiteral(": ") + InUse
+               + (*undone ? QStringLiteral("\r\n") + QString::fromUtf8(undone) : QString());
+    };
+    QByteArray projectBefore;
+    const struct {
+        const char* name;
+        QString file;
+        Use use;
+        QString title;                     // the question's
+        QString giveUp;                    // what the question says "Nein" gives up
+        bool changed;                      // the working copy holds a change before the command
+        std::function<void()> command;     // run while the file is held
+        QString givenUpTitle, givenUpBox;  // the one box after "Nein"; empty: none
+        QString waitedOnReport;            // the start of the command's report after the wait; empty: none
+        std::function<void(bool givenUp)> after;
+    } rows[] = {
+        {"compaction", workingCopy(), Use::Committing, tremol, keptCopy, false,
+         [&] { main->mnuKOMPRIMIEREN_Click(); }, QStringLiteral("&Komprimieren"),
+         inUse(workingCopy(), "Die Arbeitskopie bleibt unverändert."), QStringLiteral("Datenbank wurde um "), [&](bool) { EXPECT_TRUE(main->cnnX()->isOpen()); }},
+        {"Speichern reading the working copy", workingCopy(), Use::Committing, QStringLiteral("&Speichern"),
+         QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren Änderungen erhalten und wird beim "
+                        "nächsten Start angeboten."),
+         true, [&] { main->mnuSPEICHERN_Click(); }, {}, {}, {},
+         [&](bool givenUp) {
+             EXPECT_EQ(main->Changed(), givenUp);
+             EXPECT_EQ(BytesOf(projectDb()) == projectBefore, givenUp);
+         }},
+        {"Öffnen reading the list", workingCopy(), Use::Committing, tremol, keptCopy, false,
+         [&] {
+             cancelListing();
+             main->Menu(QStringLiteral("mnuOEFFNEN"))->trigger();
+         },
+         QStringLiteral("Datei/Öffnen"), inUse(workingCopy(), "Die Liste der Datensätze wurde nicht gelesen."), {},
+         [&](bool givenUp) {
+             // Given up, the dialog never shows; waited on, it lists the records.
+             EXPECT_EQ(dialog->done(), !givenUp);
+             EXPECT_EQ(listed.isEmpty(), givenUp);
+             EXPECT_FALSE(main->EINGABE());
+         }},
+        {"the measurement import reading the presets", presets(), Use::Committing, tremol,
+         QStringLiteral("die Vorgaben nicht lesen."), false, import, QStringLiteral("MSFlexGrid / Importieren"),
+         inUse(presets(), "Die Vorgaben wurden nicht gelesen; es wurde nichts importiert."), {},
+         [&](bool givenUp) {
+             EXPECT_EQ(imported, !givenUp);
+             EXPECT_EQ(grid->TextMatrix(1, 1).isEmpty(), givenUp);
+         }},
+        {"the end's entry, the archive written", archive(), Use::Writing, tremol, entryNotMade, false,
+         [&] { main->mnuBEENDEN_Click(); }, tremol,
+         inUse(archive(), "Das Rahmenprogramm wurde nicht im Archiv eingetragen."), {},
+         [&](bool givenUp) {
+             EXPECT_TRUE(main->unloaded());
+             EXPECT_EQ(Prog(), givenUp ? QStringLiteral("TREMOL") : QStringLiteral("KALMARO"));
+             EXPECT_FALSE(QFileInfo::exists(workingCopy()));
+         }},
+        {"the end's entry at Schließen, the archive committed into", archive(), Use::Committing, tremol,
+         entryNotMade, false, [&] { main->mnuSCHLIESSEN_Click(); }, tremol,
+         inUse(archive(), "Das Rahmenprogramm wurde nicht im Archiv eingetragen."), {},
+         [&](bool givenUp) {
+             EXPECT_TRUE(main->unloaded());
+             EXPECT_TRUE(FrameStarted(UnloadPatienceMs));
+             EXPECT_EQ(Prog(), givenUp ? QStringLiteral("TREMOL") : QStringLiteral("KALMARO"));
+             EXPECT_FALSE(QFileInfo::exists(workingCopy()));
+         }},
+    };
+    Exec(presets(), QStringLiteral("INSERT INTO [TREMOL_VE1] ([AKVK],[IDK],[ZL],[TZS]) VALUES ('ZEILE',7,2,';')"));
+    Exec(presets(),
+         QStringLiteral("INSERT INTO [TREMOL_VE2] ([IDK],[MNR],[SPALTE],[POSITION],[FAKTOR]) VALUES (7,0,'A',0,1)"));
     {
-        SCOPED_TRACE("given up");
-        dialogs->msgAnswers = {MsgResult::No, MsgResult::OK};
-        WhileHeld(other, [&] { main->mnuKOMPRIMIEREN_Click(); });
-        const auto boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0].text, question);
-        EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
-        EXPECT_EQ(boxes[1].text, QStringLiteral("VB-Error: -2147467259\n") + Resolved(workingCopy())
-                                     + QStringLiteral(": ") + InUse
-                                     + QStringLiteral("\r\nDie Arbeitskopie bleibt unverändert."));
-        EXPECT_TRUE(main->cnnX()->isOpen());
+        QFile file(measurement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1,5;;;\n");
     }
-    {
-        SCOPED_TRACE("waited on");
-        dialogs->shown.clear();
-        dialogs->onShow = [&](const ScriptedDialogService::Shown&) { other.Free(); };
-        dialogs->msgAnswers = {MsgResult::OK};
-        WhileHeld(other, [&] { main->mnuKOMPRIMIEREN_Click(); });
-        dialogs->onShow = nullptr;
-        const auto boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0].text, question);
-        EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Datenbank wurde um "))) << boxes[1].text.toStdString();
-    }
-}
-
-// The end's entry of the frame program in the admin row, held up by another program
-// writing the archive: given up, the program ends with the archive as it is, its error box
-// naming the file and the cause; waited on, the entry is made once the archive is free.
-TEST_F(DatabaseWaits, AnEndHeldUpByAnotherProgramWritingTheArchiveAsksWhetherToWaitOn)
-{
-    const QuickWaitQuestions quick;
-    for (const bool givenUp : {true, false}) {
-        SCOPED_TRACE(givenUp ? "given up" : "waited on");
-        main.reset();
-        dialogs->shown.clear();
-        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
-        OtherProgramOnDatabase other(archive(), Use::Writing, 20);
-        ASSERT_TRUE(other.Held());
-        if (givenUp) {
-            dialogs->msgAnswers = {MsgResult::No, MsgResult::OK};
-        } else {
-            dialogs->onShow = [&](const ScriptedDialogService::Shown&) { other.Free(); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool givenUp : {true, false}) {
+            SCOPED_TRACE(givenUp ? "given up" : "waited on");
+            main.reset();
+            QFile::remove(workingCopy());
+            QFile::remove(OriginMarker(workingCopy()));
+            QFile::remove(frameLog());
+            ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+            dialogs->shown.clear();
+            if (row.changed) {
+                main->cnnX()->Execute(QStringLiteral("UPDATE [E1] SET [KOM]='gesichert' WHERE [KEN]='Beispiel'"));
+                main->MarkChanged();
+            }
+            projectBefore = BytesOf(projectDb());
+            OtherProgramOnDatabase other(row.file, row.use, 20);
+            ASSERT_TRUE(other.Held());
+            const bool reported = givenUp ? !row.givenUpBox.isEmpty() : !row.waitedOnReport.isEmpty();
+            dialogs->msgAnswers.clear();
+            if (givenUp)
+                dialogs->msgAnswers.push_back(MsgResult::No);
+            else
+                dialogs->onShow = [&](const ScriptedDialogService::Shown&) { other.Free(); };
+            if (reported)
+                dialogs->msgAnswers.push_back(MsgResult::OK);
+            WhileHeld(other, row.command);
+            dialogs->onShow = nullptr;
+            other.Free();
+            const auto boxes = Boxes();
+            QStringList texts;
+            for (const MsgBoxRequest& box : boxes)
+                texts << box.text;
+            ASSERT_EQ(boxes.size(), reported ? 2u : 1u) << texts.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_EQ(boxes[0].text, FileQuestion(row.file, row.use, row.giveUp));
+            EXPECT_EQ(boxes[0].title, row.title);
+            if (reported && givenUp) {
+                EXPECT_EQ(boxes[1].title, row.givenUpTitle);
+                EXPECT_EQ(boxes[1].text, row.givenUpBox);
+            } else if (reported) {
+                EXPECT_TRUE(boxes[1].text.startsWith(row.waitedOnReport)) << boxes[1].text.toStdString();
+            }
+            row.after(givenUp);
         }
-        WhileHeld(other, [&] { main->mnuBEENDEN_Click(); });
-        dialogs->onShow = nullptr;
-        EXPECT_TRUE(main->unloaded());
-        const auto boxes = Boxes();
-        ASSERT_EQ(boxes.size(), givenUp ? 2u : 1u);
-        EXPECT_EQ(boxes[0].text, FileQuestion(archive(), Use::Writing,
-                                              QStringLiteral("das Rahmenprogramm nicht im Archiv eintragen; das "
-                                                             "Programm wird beendet.")));
-        if (givenUp) {
-            EXPECT_EQ(boxes[1].text,
-                      QStringLiteral("VB-Error: -2147467259\n") + Resolved(archive()) + QStringLiteral(": ") + InUse);
-        }
-        other.Free();
-        EXPECT_EQ(Prog(), givenUp ? QStringLiteral("TREMOL") : QStringLiteral("KALMARO"));
-        EXPECT_FALSE(QFileInfo::exists(workingCopy()));
-    }
-}
-
-// "Speichern" reading the working copy while another program commits into it: the box
-// names the working copy and says that giving up keeps it; given up, the project is left
-// as it was and the changes stay unsaved; waited on, the save goes on once it is free.
-TEST_F(DatabaseWaits, ASaveHeldUpByAnotherProgramUsingTheWorkingCopyAsksWhetherToWaitOn)
-{
-    const QuickWaitQuestions quick;
-    for (const bool givenUp : {true, false}) {
-        SCOPED_TRACE(givenUp ? "given up" : "waited on");
-        main.reset();
-        dialogs->shown.clear();
-        QFile::remove(workingCopy());
-        QFile::remove(OriginMarker(workingCopy()));
-        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
-        main->cnnX()->Execute(QStringLiteral("UPDATE [E1] SET [KOM]='gesichert' WHERE [KEN]='Beispiel'"));
-        main->MarkChanged();
-        const QByteArray before = BytesOf(projectDb());
-        OtherProgramOnDatabase other(workingCopy(), Use::Committing, 20);
-        ASSERT_TRUE(other.Held());
-        if (givenUp) {
-            dialogs->msgAnswers = {MsgResult::No};
-        } else {
-            dialogs->onShow = [&](const ScriptedDialogService::Shown&) { other.Free(); };
-        }
-        WhileHeld(other, [&] { main->mnuSPEICHERN_Click(); });
-        dialogs->onShow = nullptr;
-        other.Free();
-        const auto boxes = Boxes();
-        ASSERT_GE(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text,
-                  FileQuestion(workingCopy(), Use::Writing,
-                               QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren Änderungen "
-                                              "erhalten und wird beim nächsten Start angeboten.")));
-        EXPECT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
-        EXPECT_EQ(main->Changed(), givenUp);
-        if (givenUp)
-            EXPECT_EQ(BytesOf(projectDb()), before);
-        else
-            EXPECT_NE(BytesOf(projectDb()), before);
     }
 }

@@ -465,6 +465,7 @@ TEST_F(ExportImportTest, FileThatIsNoProjectDatabaseIsRefusedAndLeftAsItWas)
     struct Case {
         const char* name;
         std::function<void()> make;
+        const char* cause = "";   // the line after the refusal; empty: not looked at
     };
     const auto write = [&](const QByteArray& content) {
         QFile f(file);
@@ -480,6 +481,12 @@ TEST_F(ExportImportTest, FileThatIsNoProjectDatabaseIsRefusedAndLeftAsItWas)
         {"empty file", [&] { write({}); }},
         {"other database", [&] { database(QStringLiteral("CREATE TABLE X (A INTEGER);")); }},
         {"record tables missing", [&] { database(QStringLiteral("CREATE TABLE E1 (ID INTEGER, KEN TEXT, KOM TEXT, AKT BOOLEAN);")); }},
+        {"a record table lacks a column the program reads",
+         [&] {
+             database(QString::fromUtf8(projectSchema)
+                      + QStringLiteral("ALTER TABLE [E1] RENAME COLUMN [KEN] TO [NAME];"));
+         },
+         "\r\nDer Tabelle E1 fehlt die Spalte KEN."},
     };
     const QByteArray workingCopyBefore = Hash(workingCopy());
     const QByteArray targetBefore = Hash(projectDb(QStringLiteral("TE0001.00")));
@@ -498,6 +505,7 @@ TEST_F(ExportImportTest, FileThatIsNoProjectDatabaseIsRefusedAndLeftAsItWas)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Die Datei ") + file
                                              + QStringLiteral(" ist keine Projektdatenbank von TREMOL.")));
+        EXPECT_TRUE(boxes[0].text.endsWith(QString::fromUtf8(c.cause))) << boxes[0].text.toStdString();
         EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
         EXPECT_EQ(boxes[0].buttons, MsgButtons::OK);
         EXPECT_TRUE(Entries(*d->lstEXP).isEmpty());

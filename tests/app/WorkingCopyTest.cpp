@@ -5,16 +5,13 @@
 #include "platform/DatabaseFiles.h"
 #include "platform/FileOps.h"
 #include "platform/Yield.h"
+#include "support/PipeWatch.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 
@@ -451,6 +448,9 @@ TEST_F(WorkingCopyTest, FailedStartUpCopyEndsLikeARefusalWithNothingWritten)
     } cases[] = {
         {"project database is no database", false, [&] { QFile(projectDb()).resize(0); },
          QStringLiteral("Die Datei ist keine gültige Datenbank.")},
+        {"a record table lacks a column the program reads", false,
+         [&] { Exec(projectDb(), QStringLiteral("ALTER TABLE [E1] RENAME COLUMN [KEN] TO [NAME]")); },
+         projectDb() + QStringLiteral(": Der Tabelle E1 fehlt die Spalte KEN.")},
         {"disk full", true, [] {}, QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.")},
         {"marker cannot be written", false,
          [&] { ASSERT_TRUE(QDir().mkpath(marker + QStringLiteral("/belegt"))); },
@@ -483,44 +483,6 @@ TEST_F(WorkingCopyTest, FailedStartUpCopyEndsLikeARefusalWithNothingWritten)
 }
 
 namespace {
-
-// Notes whether anyone opens a named pipe for reading and lets him go at once, as a
-// writer that closes without a word would: a program that should never wait on the
-// pipe then fails its test rather than hangs it. Anything else at the name is not
-// watched.
-class PipeWatch {
-public:
-    explicit PipeWatch(const QString& pipe) : pipe_(QFile::encodeName(pipe)), thread_([this] { Watch(); }) {}
-    ~PipeWatch()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    PipeWatch(const PipeWatch&) = delete;
-    PipeWatch& operator=(const PipeWatch&) = delete;
-    bool ReaderSeen() const { return seen_; }
-
-private:
-    void Watch()
-    {
-        struct stat st {};
-        if (::lstat(pipe_.constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
-            return;
-        while (!stop_) {
-            // Opens only while someone holds the pipe open for reading.
-            const int fd = ::open(pipe_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                seen_ = true;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    QByteArray pipe_;
-    std::atomic<bool> stop_{false}, seen_{false};
-    std::thread thread_;
-};
 
 void MakePipe(const QString& path)
 {

@@ -5,21 +5,16 @@
 #include "input/MeasurementFile.h"
 #include "input/MeasurementImport.h"
 #include "platform/Yield.h"
+#include "support/PipeWatch.h"
 #include "support/TestSuite.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
-#include <condition_variable>
-#include <fcntl.h>
-#include <mutex>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -399,38 +394,6 @@ TEST_F(ImportTest, FailuresEndTheImportWithFalse)
     EXPECT_EQ(grid->TextMatrix(1, 3), QString());
 }
 
-// Should a reader wait on a named pipe after all, a writer that comes and goes after a
-// while ends the wait, so that the test fails rather than hangs.
-class PipeWatchdog {
-public:
-    explicit PipeWatchdog(const QString& pipe)
-        : thread_([this, name = QFile::encodeName(pipe)] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (ended_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; }))
-                  return;
-              const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
-              if (fd >= 0)
-                  ::close(fd);
-          })
-    {
-    }
-    ~PipeWatchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 TEST_F(ImportTest, OnlyARegularFileATableCanHoldIsRead)
 {
     bindImportTable();
@@ -438,7 +401,8 @@ TEST_F(ImportTest, OnlyARegularFileATableCanHoldIsRead)
     const std::vector<QStringList> before = rows();
     const QString pipe = QDir(project.folder()).filePath(QStringLiteral("messung.fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const PipeWatchdog watchdog(pipe);
+    // Should the import open the pipe after all, it is let go at once, and the test fails.
+    const PipeWatch watch(pipe);
     // One byte beyond the largest file an import reads, without taking room on the disk.
     const QString large = QDir(project.folder()).filePath(QStringLiteral("gross.txt"));
     {
@@ -474,10 +438,8 @@ TEST_F(ImportTest, OnlyARegularFileATableCanHoldIsRead)
         SCOPED_TRACE(c.name);
         dialogs->shown.clear();
         answer(MsgResult::OK);
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_FALSE(flx->IMPORTIEREN(QStringLiteral("ZEILE"), c.path));
-        EXPECT_LT(clock.elapsed(), 10000);   // refused at once, not after the watchdog
+        EXPECT_FALSE(watch.ReaderSeen());   // refused without waiting on it
         EXPECT_EQ(rows(), before);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].text, c.box);
