@@ -1,6 +1,7 @@
 #include "clsBERECHNEN.h"
 #include "BaseLayerCheck.h"
 #include "Geometry.h"
+#include "InputMessage.h"
 #include "InputOrder.h"
 #include "PressurePolygon.h"
 #include "SeepagePath.h"
@@ -11,12 +12,8 @@
 
 namespace {
 
-const QString InputTitle = QStringLiteral("Eingabefehler");
 // Boxes without a title of their own carry the program title.
 const QString RunLabel = QStringLiteral("Auswerten/Neuberechnen");
-const char* const FlowLineGroup = "der Stromlinie";
-const char* const StructureGroup = "des Bauwerkes";
-const char* const LevelGroup = "der Tremolspiegelkote";
 
 // A value of the input as the messages show it: the Single as read, in the locale's notation.
 QString Number(float value) { return CStr(Variant(value)); }
@@ -93,19 +90,14 @@ bool clsBERECHNEN::calculate()
     return writeResults(base, rows);
 }
 
-QString clsBERECHNEN::sideName(int16_t K)
-{
-    return K == LeftSide ? QStringLiteral("linken") : QStringLiteral("rechten");
-}
-
 bool clsBERECHNEN::readInput()
 {
     if (!readLevel("ZGWLS", LeftSide, in_.ZGWLS) || !readLevel("ZGWRS", RightSide, in_.ZGWRS))
         return false;
     // The k-value of the first layer boundary belongs to no section above it: it may be empty.
-    const ListSpec layers{*E3_, "I1", 2, "der Schichten", {"Z", "z"}, {"KF", "kf"}, false, true};
-    const ListSpec flowLine{*E4_, "I2", 1, FlowLineGroup, {"Z", "z"}, {"X", "x"}, true, false};
-    const ListSpec structure{*E5_, "I3", 1, StructureGroup, {"Z", "z"}, {"X", "x"}, true, false};
+    const ListSpec layers{*E3_, "I1", 2, InputListName::Layers, {"Z", "z"}, {"KF", "kf"}, false, true};
+    const ListSpec flowLine{*E4_, "I2", 1, InputListName::FlowLine, {"Z", "z"}, {"X", "x"}, true, false};
+    const ListSpec structure{*E5_, "I3", 1, InputListName::Structure, {"Z", "z"}, {"X", "x"}, true, false};
     QStringList layerRows;   // named only by the checks of the layers themselves
     // The groups in their fixed order: the first failing one is reported, and
     // nothing of a later group is read.
@@ -124,15 +116,9 @@ bool clsBERECHNEN::readLevel(const char* column, int16_t K, float& level)
     if (!E2_->DTVV(QString::fromLatin1(column), value))
         return false;
     if (value.isEmpty())
-        return refuse(check(LevelGroup, K), QStringLiteral("der Wert z fehlt"));
+        return refuse(InputMessageOpening(InputListName::Level, K), QStringLiteral("der Wert z fehlt"));
     level = CSng(value);
     return true;
-}
-
-QString clsBERECHNEN::check(const char* group, int16_t K)
-{
-    return QStringLiteral("Überprüfen Sie die Eingabedaten %1 auf der %2 Seite")
-        .arg(QString::fromUtf8(group), sideName(K));
 }
 
 bool clsBERECHNEN::readList(const ListSpec& spec, int16_t K, std::vector<float>& first,
@@ -142,12 +128,12 @@ bool clsBERECHNEN::readList(const ListSpec& spec, int16_t K, std::vector<float>&
     const QString side = QStringLiteral("K");
     int16_t MINI = 0, MAXI = 0, AN = 0;
     spec.view.INDEX(MINI, MAXI, AN, side, Variant(K), index);
-    const QString list = check(spec.group, K);
+    const QString list = InputMessageOpening(spec.group, K);
     if (AN < spec.minimumRows) {
-        message(list + QLatin1Char('!'), InputTitle);
+        message(list + QLatin1Char('!'), InputErrorTitle);
         return false;
     }
-    if (!plausible(spec, K, AN, list, rows))
+    if (!nameRowsAndCheckValues(spec, K, AN, list, rows))
         return false;
     // One element per row in running-number order, so that numbering with gaps or
     // starting above 0 adds no stray elements.
@@ -157,7 +143,7 @@ bool clsBERECHNEN::readList(const ListSpec& spec, int16_t K, std::vector<float>&
         && spec.view.DTVSF(QString::fromLatin1(spec.column2.name), second, side, Variant(K), index);
 }
 
-bool clsBERECHNEN::plausible(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows)
+bool clsBERECHNEN::nameRowsAndCheckValues(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows)
 {
     // A row stored without a value (a window saved unfinished, an import, an edit from
     // outside) would be computed as if it held 0, and a slip no soil can have as if it
@@ -208,7 +194,7 @@ bool clsBERECHNEN::outlineFromTheTop(int16_t K)
     if (!deeper)
         return true;
     const qsizetype last = rows.size() - 1;
-    return refuse(check(StructureGroup, K),
+    return refuse(InputMessageOpening(InputListName::Structure, K),
                   QStringLiteral("der letzte Punkt (Zeile %1, z = %2) liegt über dem der Zeile %3 (z = %4); "
                                  "die Sohlecke ist der letzte und der tiefste Punkt des Bauwerkes: es wird von "
                                  "oben nach unten eingegeben, und ein Sporn, der unter die Sohle reicht, wird "
@@ -229,7 +215,7 @@ bool clsBERECHNEN::flowLineFollowable(int16_t K)
     QString fault;
     switch (slip->rule) {
     case FlowLineRule::WaterReachesTheBase:
-        return refuse(check(LevelGroup, K),
+        return refuse(InputMessageOpening(InputListName::Level, K),
                       QStringLiteral("der Tremolspiegel (z = %1) liegt unter der Sohlecke des Bauwerkes (z = %2); "
                                      "Wasser, das unter der Bauwerkssohle steht, wird nicht berechnet")
                           .arg(Number(level), Number(s.ZB.back())));
@@ -249,7 +235,7 @@ bool clsBERECHNEN::flowLineFollowable(int16_t K)
                     .arg(row, Number(s.XST[i]), Number(s.ZST[i]), Number(s.XB.back()), Number(s.ZB.back()));
         break;
     }
-    return refuse(check(FlowLineGroup, K), fault);
+    return refuse(InputMessageOpening(InputListName::FlowLine, K), fault);
 }
 
 bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
@@ -259,7 +245,7 @@ bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
     if (!off)
         return true;
     const std::size_t i = *off;
-    return refuse(check(FlowLineGroup, K),
+    return refuse(InputMessageOpening(InputListName::FlowLine, K),
                   QStringLiteral("der Punkt der Zeile %1 (x = %2, z = %3) liegt nicht auf dem Bauwerk; die "
                                  "Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur Sohlecke")
                       .arg((K == LeftSide ? rowsL_ : rowsR_).flowLine[qsizetype(i)], Number(s.XST[i]),
@@ -268,7 +254,7 @@ bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
 
 bool clsBERECHNEN::refuse(const QString& list, const QString& fault)
 {
-    message(list + QStringLiteral(": ") + fault + QLatin1Char('!'), InputTitle);
+    message(list + QStringLiteral(": ") + fault + QLatin1Char('!'), InputErrorTitle);
     return false;
 }
 

@@ -59,10 +59,11 @@ private:
     bool readLevel(const char* column, int16_t K, float& level);
     bool readList(const ListSpec& spec, int16_t K, std::vector<float>& first, std::vector<float>& second,
                   QStringList& rows);
-    // True when every row of the list has the values it needs and, for layers, values
-    // a soil can have. The first row that fails is refused with the input message:
-    // false, as after a read that failed (after the view's box). Names the rows.
-    bool plausible(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows);
+    // Fills rows with the names of the list's rows (their running numbers), which the
+    // later checks of the side read, and is true when every row has the values it needs
+    // and, for layers, values a soil can have. The first row that fails is refused with
+    // the input message: false, as after a read that failed (after the view's box).
+    bool nameRowsAndCheckValues(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows);
     // True when the side's outline ends at its deepest point, and when its flow line runs
     // from the water down to the base corner; otherwise refused with the input message.
     bool outlineFromTheTop(int16_t K);
@@ -70,9 +71,6 @@ private:
     // True when the side's flow line, from its first point on the outline, follows the
     // outline down to the base corner; otherwise refused with the input message.
     bool flowLineAlongTheOutline(int16_t K);
-    static QString sideName(int16_t K);
-    // The start of a list's input message, naming the list and its side.
-    static QString check(const char* group, int16_t K);
     // Shows the input message of a list (its check, then what is wrong): false.
     bool refuse(const QString& list, const QString& fault);
     void message(const QString& text, const QString& title);

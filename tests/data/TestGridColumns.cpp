@@ -80,9 +80,10 @@ TEST_F(GridColumns, AGridOfTheMostRowsIsSavedWholeAndOneMoreIsRefused)
         }
         EXPECT_EQ(CLng(p.scalar("SELECT COUNT(*) FROM E3 WHERE Z = 1")), fits ? n : 0);
         ASSERT_EQ(boxes().size(), fits ? 0u : 1u);
-        if (!fits)
+        if (!fits) {
             EXPECT_TRUE(boxes()[0].text.endsWith(QStringLiteral("geschrieben werden!\nVB-Error: 6\nÜberlauf")))
                 << boxes()[0].text.toStdString();
+        }
         exec("DELETE FROM E3");
     }
 }

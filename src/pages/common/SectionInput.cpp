@@ -1,5 +1,6 @@
 #include "SectionInput.h"
 #include "calc/Geometry.h"
+#include "calc/InputMessage.h"
 #include "calc/SingleMath.h"
 #include "data/clsDATEN.h"
 #include "platform/Context.h"
@@ -30,10 +31,8 @@ const QString kK = QStringLiteral("K");
 // The list's box, which ends the load.
 [[noreturn]] void refuse(const Context& ctx, const InputList& list, int16_t K)
 {
-    ctx.dlg().MsgBox(QStringLiteral("Überprüfen Sie die Eingabedaten %1 auf der %2 Seite!")
-                         .arg(QString::fromUtf8(list.group),
-                              K == LeftSide ? QStringLiteral("linken") : QStringLiteral("rechten")),
-                     MsgButtons::OK, MsgIcon::None, QStringLiteral("Eingabefehler"));
+    ctx.dlg().MsgBox(InputMessageOpening(list.group, K) + QLatin1Char('!'), MsgButtons::OK, MsgIcon::None,
+                     InputErrorTitle);
     throw Guard::Leave{};
 }
 
@@ -95,14 +94,14 @@ void ReadSectionInput(Guard& g, const Context& ctx, clsDATEN& E2, clsDATEN& E3, 
     g.step([&] { E2.DTVS(QStringLiteral("ZGWRS"), s.ZGWRS); });
     g.step([&] { ctx.progress(15); });
     using E = SectionSide::Empty;
-    InputList layers{E3, "I1", "der Schichten", {{"Z", &SectionSide::ZS, &E::ZS}}};
+    InputList layers{E3, "I1", InputListName::Layers, {{"Z", &SectionSide::ZS, &E::ZS}}};
     // The first boundary's permeability belongs to no section (the page shows "GOK").
     if (withPermeability)
         layers.columns.push_back({"KF", &SectionSide::KFS, &E::KFS, true});
     const InputList lists[] = {
         layers,
-        {E4, "I2", "der Stromlinie", {{"Z", &SectionSide::ZST, &E::ZST}, {"X", &SectionSide::XST, &E::XST}}},
-        {E5, "I3", "des Bauwerkes", {{"Z", &SectionSide::ZB, &E::ZB}, {"X", &SectionSide::XB, &E::XB}}},
+        {E4, "I2", InputListName::FlowLine, {{"Z", &SectionSide::ZST, &E::ZST}, {"X", &SectionSide::XST, &E::XST}}},
+        {E5, "I3", InputListName::Structure, {{"Z", &SectionSide::ZB, &E::ZB}, {"X", &SectionSide::XB, &E::XB}}},
     };
     float progress = 15;
     for (const InputList& list : lists)
