@@ -46,8 +46,10 @@ TEST_F(OnFat, StartsAndSavesUnderItsLockOnARealFat)
     ASSERT_TRUE(QDir(project).removeRecursively() && QDir().mkdir(project));
     {
         const FatMount users(benutzer()), projects(project);
-        if (!users.whyNot().isEmpty() || !projects.whyNot().isEmpty())
-            GTEST_SKIP() << "no FAT to mount: " << (users.whyNot() + projects.whyNot()).toStdString();
+        // Both mounts fail for one reason where one does: it is told once.
+        const QString whyNot = !users.whyNot().isEmpty() ? users.whyNot() : projects.whyNot();
+        if (!whyNot.isEmpty())
+            GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
         Write(projectDb(), db);
         ASSERT_NO_FATAL_FAILURE(StartSaveAndEnd("auf FAT"));
     }
