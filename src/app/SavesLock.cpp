@@ -16,7 +16,7 @@ bool SavesLock::Take(std::optional<ReplacementLock>& lock, const QString& target
         lock.emplace(target);
         OtherProgramWait wait(dlg_, [&] {
             return waits_.Question(T("Another save of project ", "Eine andere Speicherung des Projekts ")
-                                   + waits_.projekt()
+                                   + waits_.waitedOn()
                                    + T(" is under way; this message closes once it has ended.",
                                        " ist im Gange; diese Meldung schließt sich, sobald sie beendet ist."));
         });
@@ -27,7 +27,7 @@ bool SavesLock::Take(std::optional<ReplacementLock>& lock, const QString& target
     } catch (const VbError& e) {
         lock.reset();
         if (!told_) {
-            dlg_.MsgBox(T("Project ", "Das Projekt ") + waits_.projekt()
+            dlg_.MsgBox(T("Project ", "Das Projekt ") + waits_.waitedOn()
                             + T(" cannot be locked against other saves at the same moment:\r\n",
                                 " kann nicht gegen andere gleichzeitige Speicherungen gesperrt werden:\r\n")
                             + e.text() + QStringLiteral("\r\n") + withoutLock_,

@@ -4,7 +4,7 @@
 // to its rename, an export while it writes a record. Where the lock cannot be had, the
 // write says so, once, and goes on without it. The write's waits on another program
 // using the project database are asked the same way as the wait for the lock.
-#include "ProjectWaits.h"
+#include "CommandWaits.h"
 #include "platform/ReplacementLock.h"
 #include <QString>
 #include <optional>
@@ -33,7 +33,7 @@ public:
 
 private:
     DialogService& dlg_;
-    ProjectWaits waits_;
+    CommandWaits waits_;
     QString withoutLock_;
     bool told_ = false;
 };

@@ -180,8 +180,8 @@ std::optional<QString> WorkingCopy::SetUp()
             RemoveLeftOvers(copy, projectDb);
             // Another program holding the working copy up is waited for as one holding the
             // project up: given up, the start ends.
-            ProjectWaits copyWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), App::Title(), GiveUpStart(ctx_.SPRACHE),
-                                   ProjectWaits::Of::File);
+            CommandWaits copyWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), App::Title(), GiveUpStart(ctx_.SPRACHE),
+                                   CommandWaits::Of::File);
             const Origin origin = ReadOrigin(copy);
             if (Recovered(copy, origin, projectDb, copyWaits.Database())) {
                 // Work recovered from an interrupted run is not in the project yet. Without
@@ -192,7 +192,7 @@ std::optional<QString> WorkingCopy::SetUp()
                 // Taken before the copy: a save landing in between makes the next save ask,
                 // rather than go unnoticed.
                 base_ = StateOfFile(projectDb);
-                ProjectWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(), GiveUpStart(ctx_.SPRACHE));
+                CommandWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(), GiveUpStart(ctx_.SPRACHE));
                 CopyOptions options{ProjektTabellen()};
                 options.sourceWait = &waits.Database();
                 options.targetWait = &copyWaits.Database();
@@ -385,125 +385,162 @@ void WorkingCopy::Saved(const QString& copy, const QString& title)
     }
 }
 
+// What one save's copy back holds over its attempts: its waits on others, and the state of
+// the project someone else saved that the user agreed to replace.
+struct WorkingCopy::CopyBackRun {
+    SavesLock saves;
+    CommandWaits copyWaits;
+    std::optional<FileState> accepted;
+
+    // Whether the project may be replaced as it stands: nobody saved it since, or the
+    // user agreed to replace what is there.
+    bool replaceable(const std::optional<FileState>& elsewhere) const
+    {
+        return !elsewhere || (accepted && elsewhere->sameContent(*accepted));
+    }
+};
+
 bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QString& title)
 {
-    // The state the user agreed to replace, when someone else had saved.
-    std::optional<FileState> accepted;
     const QString giveUp =
         T("give the save up; your working copy is kept with its changes and offered at the next start.",
           "das Speichern aufgeben; Ihre Arbeitskopie bleibt mit ihren Änderungen erhalten und wird beim "
           "nächsten Start angeboten.");
-    // That the lock cannot be had is said once a save.
-    SavesLock saves(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, title,
-                    T("It is saved without the lock: a save of another user at the very same moment may go "
-                      "unnoticed.",
-                      "Es wird ohne Sperre gespeichert: eine Speicherung eines anderen Benutzers im selben "
-                      "Augenblick kann unbemerkt bleiben."),
-                    giveUp);
-    // Another program holding the working copy up while it is read is waited for as one
-    // holding the project up, and given up the same way.
-    ProjectWaits copyWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), title, giveUp, ProjectWaits::Of::File);
-    const auto replaceable = [&](const std::optional<FileState>& elsewhere) {
-        return !elsewhere || (accepted && elsewhere->sameContent(*accepted));
-    };
+    CopyBackRun run{
+        // That the lock cannot be had is said once a save.
+        SavesLock(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, title,
+                  T("It is saved without the lock: a save of another user at the very same moment may go "
+                    "unnoticed.",
+                    "Es wird ohne Sperre gespeichert: eine Speicherung eines anderen Benutzers im selben "
+                    "Augenblick kann unbemerkt bleiben."),
+                  giveUp),
+        // Another program holding the working copy up while it is read is waited for as one
+        // holding the project up, and given up the same way.
+        CommandWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), title, giveUp, CommandWaits::Of::File),
+        std::nullopt};
     for (;;) {
         const std::optional<FileState> elsewhere = SavedElsewhere(target);
-        if (!replaceable(elsewhere)) {
-            MsgBoxRequest ask;
-            ask.text = (base_ ? T("Project ", "Das Projekt ") + ctx_.PROJEKT
-                                    + T(" has been saved elsewhere since your working copy was made or last saved",
-                                        " wurde anderweitig gespeichert, seit Ihre Arbeitskopie angelegt oder "
-                                        "zuletzt gespeichert wurde")
-                              : T("The state of project ", "Der Stand des Projekts ") + ctx_.PROJEKT
-                                    + T(" that your working copy came from is not known; it may have been saved "
-                                        "elsewhere since. Last saved",
-                                        ", von dem Ihre Arbeitskopie stammt, ist nicht bekannt; es kann seitdem "
-                                        "anderweitig gespeichert worden sein. Zuletzt gespeichert"))
-                       + WhenAndWho(*elsewhere)
-                       + T(".\r\nYes: replace the project anyway; what was saved there since is lost.\r\n"
-                           "No: leave the project as it is; your working copy is kept and offered at the next "
-                           "start, so that changed records can be moved with Export-Import.",
-                           ".\r\nJa: Projekt trotzdem ersetzen; was dort seitdem gespeichert wurde, geht "
-                           "verloren.\r\nNein: Projekt nicht ersetzen; Ihre Arbeitskopie bleibt erhalten und wird "
-                           "beim nächsten Start angeboten, damit geänderte Datensätze mit Export-Import "
-                           "übertragen werden können.");
-            ask.buttons = MsgButtons::YesNo;
-            ask.icon = MsgIcon::Exclamation;
-            ask.title = title;
-            ask.defaultButton = MsgResult::No;   // Enter never throws another's work away
-            if (ctx_.dlg().MsgBox(ask) != MsgResult::Yes || OutsideUnloadRequested()) {
+        if (!run.replaceable(elsewhere)) {
+            if (!ReplaceSavedElsewhere(*elsewhere, title) || OutsideUnloadRequested()) {
                 Keep(!OutsideUnloadRequested());
                 return false;
             }
-            accepted = elsewhere;
+            run.accepted = elsewhere;
         }
-        std::optional<FileState> written;
-        // Held from the last check to the rename, so that no other save of the project
-        // comes in between; released once the new file is in place. The project database
-        // itself is held against other programs' writes meanwhile (CopyDatabase).
-        std::optional<ReplacementLock> lock;
-        CopyOptions options{ProjektTabellen()};
-        options.sourceWait = &copyWaits.Database();
-        options.targetWait = &saves.DatabaseWait();
-        bool madeAnew = false;
-        BeforeReplace steps;
-        steps.turn = [&](const QString& partial) {
-            written = StateOfFile(partial);
-            if (!saves.Take(lock, target))
-                throw GivenUpMeanwhile{};
-        };
-        steps.settled = [&](const QString& partial) {
-            // The copy came from the held folder whatever happened while a box was
-            // open; but a folder that no longer shows at its path is said so, not saved.
-            CheckFolder();
-            // Checked once more under the locks: someone may have saved meanwhile, or
-            // another program written the project while the save waited for it.
-            if (!replaceable(SavedElsewhere(target)))
-                throw ChangedMeanwhile{};
-            // A project file made where none was (removed, or a link to itself) gets what
-            // the set-up gives a project database in its folder, not the copy's mode (the
-            // user's alone) nor what his file-creation mask leaves, so that the group goes
-            // on saving it; the user is told.
-            madeAnew = !QFileInfo::exists(target);
-            if (madeAnew && !ShareLikeFolder(partial, FileSharing::ReadWrite)) {
-                const int error = errno;
-                throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ")
-                                                           + LinkedFile(target) + QStringLiteral("\r\n")
-                                                           + WriteFailureText(error));
-            }
-            MarkPending(copy, target, written);
-        };
-        bool givenUp = false;
-        try {
-            CopyDatabase(copy, target, options, steps);
-        } catch (const ChangedMeanwhile&) {
+        switch (CopyOnce(run, copy, target, title)) {
+        case CopyOutcome::Saved:
+            return true;
+        case CopyOutcome::ChangedMeanwhile:
             continue;
-        } catch (const GivenUpMeanwhile&) {
-            givenUp = true;
-        } catch (const VbError&) {
-            // A wait on another program using the project or the working copy, given up,
-            // is no failure.
-            if (!saves.DatabaseWait().GivenUp() && !copyWaits.Database().GivenUp())
-                throw;
-            givenUp = true;
-        }
-        if (givenUp) {
-            // As a "No" at the question above: nothing of the user's is lost.
+        case CopyOutcome::GivenUp:
+            // As a "No" at the question: nothing of the user's is lost.
             Keep(!OutsideUnloadRequested());
             return false;
         }
-        // The stamp of the file in place, so that the next check needs no read of it.
-        if (written)
-            written = MovedTo(*written, target);
-        base_ = written;
-        savedThisRun_ = true;
-        if (madeAnew)
-            ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
-                                  + T(" was missing; it has been made anew from your working copy.",
-                                      " fehlte; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
-                              MsgButtons::OK, MsgIcon::Exclamation, title);
-        return true;
     }
+}
+
+bool WorkingCopy::ReplaceSavedElsewhere(const FileState& elsewhere, const QString& title) const
+{
+    MsgBoxRequest ask;
+    ask.text = (base_ ? T("Project ", "Das Projekt ") + ctx_.PROJEKT
+                            + T(" has been saved elsewhere since your working copy was made or last saved",
+                                " wurde anderweitig gespeichert, seit Ihre Arbeitskopie angelegt oder "
+                                "zuletzt gespeichert wurde")
+                      : T("The state of project ", "Der Stand des Projekts ") + ctx_.PROJEKT
+                            + T(" that your working copy came from is not known; it may have been saved "
+                                "elsewhere since. Last saved",
+                                ", von dem Ihre Arbeitskopie stammt, ist nicht bekannt; es kann seitdem "
+                                "anderweitig gespeichert worden sein. Zuletzt gespeichert"))
+               + WhenAndWho(elsewhere)
+               + T(".\r\nYes: replace the project anyway; what was saved there since is lost.\r\n"
+                   "No: leave the project as it is; your working copy is kept and offered at the next "
+                   "start, so that changed records can be moved with Export-Import.",
+                   ".\r\nJa: Projekt trotzdem ersetzen; was dort seitdem gespeichert wurde, geht "
+                   "verloren.\r\nNein: Projekt nicht ersetzen; Ihre Arbeitskopie bleibt erhalten und wird "
+                   "beim nächsten Start angeboten, damit geänderte Datensätze mit Export-Import "
+                   "übertragen werden können.");
+    ask.buttons = MsgButtons::YesNo;
+    ask.icon = MsgIcon::Exclamation;
+    ask.title = title;
+    ask.defaultButton = MsgResult::No;   // Enter never throws another's work away
+    return ctx_.dlg().MsgBox(ask) == MsgResult::Yes;
+}
+
+WorkingCopy::CopyOutcome WorkingCopy::CopyOnce(CopyBackRun& run, const QString& copy, const QString& target,
+                                               const QString& title)
+{
+    std::optional<FileState> written;
+    // Held from the last check to the rename, so that no other save of the project
+    // comes in between; released once the new file is in place. The project database
+    // itself is held against other programs' writes meanwhile (CopyDatabase).
+    std::optional<ReplacementLock> lock;
+    CopyOptions options{ProjektTabellen()};
+    options.sourceWait = &run.copyWaits.Database();
+    options.targetWait = &run.saves.DatabaseWait();
+    bool madeAnew = false;
+    BeforeReplace steps;
+    steps.takeLock = [&](const QString& partial) {
+        written = StateOfFile(partial);
+        if (!run.saves.Take(lock, target))
+            throw GivenUpMeanwhile{};
+    };
+    steps.lastCheck = [&](const QString& partial) {
+        CheckUnderTheLocks(run, target);
+        madeAnew = ShareIfMadeAnew(partial, target);
+        MarkPending(copy, target, written);
+    };
+    try {
+        CopyDatabase(copy, target, options, steps);
+    } catch (const ChangedMeanwhile&) {
+        return CopyOutcome::ChangedMeanwhile;
+    } catch (const GivenUpMeanwhile&) {
+        return CopyOutcome::GivenUp;
+    } catch (const VbError&) {
+        // A wait on another program using the project or the working copy, given up,
+        // is no failure.
+        if (!run.saves.DatabaseWait().GivenUp() && !run.copyWaits.Database().GivenUp())
+            throw;
+        return CopyOutcome::GivenUp;
+    }
+    // The stamp of the file in place, so that the next check needs no read of it.
+    if (written)
+        written = MovedTo(*written, target);
+    base_ = written;
+    savedThisRun_ = true;
+    if (madeAnew)
+        ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
+                              + T(" was missing; it has been made anew from your working copy.",
+                                  " fehlte; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
+                          MsgButtons::OK, MsgIcon::Exclamation, title);
+    return CopyOutcome::Saved;
+}
+
+void WorkingCopy::CheckUnderTheLocks(const CopyBackRun& run, const QString& target) const
+{
+    // The copy came from the held folder whatever happened while a box was open; but a
+    // folder that no longer shows at its path is said so, not saved.
+    CheckFolder();
+    // Checked once more under the locks: someone may have saved meanwhile, or another
+    // program written the project while the save waited for it.
+    if (!run.replaceable(SavedElsewhere(target)))
+        throw ChangedMeanwhile{};
+}
+
+bool WorkingCopy::ShareIfMadeAnew(const QString& partial, const QString& target) const
+{
+    // A project file made where none was (removed, or a link to itself) gets what the
+    // set-up gives a project database in its folder, not the copy's mode (the user's
+    // alone) nor what his file-creation mask leaves, so that the group goes on saving it.
+    if (QFileInfo::exists(target))
+        return false;
+    if (!ShareLikeFolder(partial, FileSharing::ReadWrite)) {
+        const int error = errno;
+        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ")
+                                                   + LinkedFile(target) + QStringLiteral("\r\n")
+                                                   + WriteFailureText(error));
+    }
+    return true;
 }
 
 void WorkingCopy::MarkPending(const QString& copy, const QString& target, const std::optional<FileState>& written) const

@@ -133,6 +133,21 @@ private:
     // Copies the working copy over the project database unless the user keeps what
     // someone else saved there; false when he keeps it.
     bool CopyBack(const QString& copy, const QString& target, const QString& title);
+    // The steps of a copy back. Its waits and what the user agreed to replace:
+    struct CopyBackRun;
+    // The question when someone else saved the project since: true when the user
+    // replaces it all the same.
+    bool ReplaceSavedElsewhere(const FileState& elsewhere, const QString& title) const;
+    // One copy over the project database: saved (the user told where the file was made
+    // anew), changed meanwhile (someone saved while it waited: asked again), or given up
+    // while it waited for another.
+    enum class CopyOutcome { Saved, ChangedMeanwhile, GivenUp };
+    CopyOutcome CopyOnce(CopyBackRun& run, const QString& copy, const QString& target, const QString& title);
+    // The check under the saves' lock, with the project held against other writers:
+    // the user's folder still there, and nobody's save since the question.
+    void CheckUnderTheLocks(const CopyBackRun& run, const QString& target) const;
+    // The new file's mode where the project file is made where none was; true then.
+    bool ShareIfMadeAnew(const QString& partial, const QString& target) const;
     // Writes into the marker, before the copy takes the project's place, what the project
     // will then hold (written), so that a run ended before the marker's update knows the
     // save as its own.

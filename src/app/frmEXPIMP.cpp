@@ -233,7 +233,7 @@ void frmEXPIMP::dirEXP_Change()
             return;   // an earlier project stays open and stays the target
         // A file that is no project database leaves the earlier one open, too; so does
         // a wait on another program holding the project up, given up.
-        ProjectWaits waits(dlg(), sprache_, ProjektName(kandidat), LoadBox().title,
+        CommandWaits waits(dlg(), sprache_, ProjektName(kandidat), LoadBox().title,
                            T("do not open the project.", "das Projekt nicht öffnen."));
         const std::shared_ptr<Connection> cnn = OpenProject(kandidat, waits.Database());
         if (!cnn)
@@ -289,7 +289,7 @@ void frmEXPIMP::Pfeil(const QListWidget& quellListe, std::shared_ptr<Connection>
     DATENSATZKOPIEREN(quelle, quellListe, ziel);
     // The other project's list is read anew: another program holding it up is told as
     // during the copy.
-    ProjectWaits waits(dlg(), sprache_, ProjektName(cnnEXP_->path()), CopyBox().title,
+    CommandWaits waits(dlg(), sprache_, ProjektName(cnnEXP_->path()), CopyBox().title,
                        T("do not read its list of records anew.", "die Liste seiner Datensätze nicht neu lesen."));
     const BusyWaitOn warten(*cnnEXP_, waits.Database());
     Guarded(dlg(), CopyBox(), [&](Guard& g) { g.step([&] { LISTEFUELLEN(ziel, zielListe); }); });

@@ -1,6 +1,6 @@
 #include "frmMAIN.h"
 #include "Pictures.h"
-#include "ProjectWaits.h"
+#include "CommandWaits.h"
 #include "Sprache.h"
 #include "frmEXPIMP.h"
 #include "frmINFO.h"
@@ -349,10 +349,10 @@ void frmMAIN::ReadAdminRow(Guard& g)
     // Another program holding the archive or the presets up is waited for with the
     // question whether to wait on: given up at the start, the start ends, saying why;
     // later, what the connection's own wait says.
-    ProjectWaits archiveWaits(ctx_.dlg(), ctx_.SPRACHE, archive, App::Title(), GiveUpStart(ctx_.SPRACHE),
-                              ProjectWaits::Of::File);
-    ProjectWaits presetsWaits(ctx_.dlg(), ctx_.SPRACHE, presets, App::Title(), GiveUpStart(ctx_.SPRACHE),
-                              ProjectWaits::Of::File);
+    CommandWaits archiveWaits(ctx_.dlg(), ctx_.SPRACHE, archive, App::Title(), GiveUpStart(ctx_.SPRACHE),
+                              CommandWaits::Of::File);
+    CommandWaits presetsWaits(ctx_.dlg(), ctx_.SPRACHE, presets, App::Title(), GiveUpStart(ctx_.SPRACHE),
+                              CommandWaits::Of::File);
     archive_ = std::make_shared<Connection>();
     archive_->KeepBusyWait(FileWait(ctx_.dlg(), ctx_.SPRACHE, archive,
                                     T("do not enter the frame program in the archive; the program ends.",

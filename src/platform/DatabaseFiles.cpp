@@ -301,11 +301,11 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
         // file system gives it back then.
         SyncFile(partial);
         CheckCopy(partial, source, file, options.requiredTables);
-        if (beforeReplace.turn)
-            beforeReplace.turn(partial);
+        if (beforeReplace.takeLock)
+            beforeReplace.takeLock(partial);
         const OldFileHeld old(file, options.timeoutSeconds, options.targetWait);
-        if (beforeReplace.settled)
-            beforeReplace.settled(partial);
+        if (beforeReplace.lastCheck)
+            beforeReplace.lastCheck(partial);
         PutInPlace(partial, file);
     } catch (...) {
         RemoveWithJournal(partial);

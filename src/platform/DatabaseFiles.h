@@ -20,13 +20,14 @@ struct CopyOptions {
 // The caller's last steps before the complete, checked copy, already on the disk,
 // replaces the target; what either throws stops the copy with the target as it was.
 struct BeforeReplace {
-    // Called with the copy first, before the target's file is held: what may wait for
-    // others (a lock of the caller's), so that none of them is kept waiting on that file.
-    std::function<void(const QString& partial)> turn;
+    // Called with the copy first, before the target's file is held: the caller takes what
+    // may wait for others (a lock of its own), so that none of them is kept waiting on
+    // that file.
+    std::function<void(const QString& partial)> takeLock;
     // Called with the copy once the target's file is held against other writers and
     // settled (see CopyDatabase), just before the rename: the caller's last check of the
     // target, which nothing another program writes can come after.
-    std::function<void(const QString& partial)> settled;
+    std::function<void(const QString& partial)> lastCheck;
 };
 
 // Copies a database file through SQLite's backup API, safe while the source is open
@@ -37,7 +38,7 @@ struct BeforeReplace {
 // required tables and columns), and only then renamed over the target, so a failed copy
 // leaves the target as it was. A copy that reads back damaged from a sound source is told as damaged
 // by the file system of the target's folder, naming the target.
-// From the turn to the rename the target's old file is held against other writers as a
+// From the caller's lock to the rename the target's old file is held against other writers as a
 // writer of its own holds it (SQLite's lock for writing), a write of another program under
 // way there waited for first, whatever it has written so far. What SQLite keeps beside the
 // target is its old file's: a hot journal is rolled back into that file and a log of

@@ -70,7 +70,7 @@ TEST(DatabaseFiles, TheCopyIsSyncedBeforeTheStepBeforeItsRename)
     SetSyncHook([&](const QString& path) { steps << path; });
     QString partial;
     BeforeReplace last;
-    last.turn = [&](const QString& file) {
+    last.takeLock = [&](const QString& file) {
         partial = file;
         steps << QStringLiteral("before the rename");
     };
@@ -95,7 +95,7 @@ TEST(DatabaseFiles, ACopyIntoAHeldFolderLandsThereWhateverItsPathShowsMeanwhile)
         GTEST_SKIP() << "the system has no names for open handles";
     const auto files = [](const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
     BeforeReplace swap;
-    swap.settled = [&](const QString&) {
+    swap.lastCheck = [&](const QString&) {
         ASSERT_TRUE(QDir().rename(own, moved));
         ASSERT_TRUE(QDir().mkdir(own));
     };

@@ -1,19 +1,19 @@
-#include "ProjectWaits.h"
+#include "CommandWaits.h"
 #include "Sprache.h"
 #include "platform/App.h"
 
-ProjectWaits::ProjectWaits(DialogService& dlg, int sprache, QString projekt, QString title, QString giveUp, Of of)
-    : sprache_(sprache), projekt_(std::move(projekt)), title_(std::move(title)), giveUp_(std::move(giveUp)), of_(of),
+CommandWaits::CommandWaits(DialogService& dlg, int sprache, QString waitedOn, QString title, QString giveUp, Of of)
+    : sprache_(sprache), waitedOn_(std::move(waitedOn)), title_(std::move(title)), giveUp_(std::move(giveUp)), of_(of),
       busy_(dlg, [this](OtherUse use) { return OtherProgram(use); })
 {
 }
 
-QString ProjectWaits::T(const char* english, const char* german) const
+QString CommandWaits::T(const char* english, const char* german) const
 {
     return Sprachtext(sprache_, english, german);
 }
 
-MsgBoxRequest ProjectWaits::Question(const QString& what) const
+MsgBoxRequest CommandWaits::Question(const QString& what) const
 {
     MsgBoxRequest ask;
     ask.text = what
@@ -24,11 +24,11 @@ MsgBoxRequest ProjectWaits::Question(const QString& what) const
     return ask;
 }
 
-MsgBoxRequest ProjectWaits::OtherProgram(OtherUse use) const
+MsgBoxRequest CommandWaits::OtherProgram(OtherUse use) const
 {
     const bool file = of_ == Of::File;
     // "das Projekt X" or "die Datei X": the same words after "in", as object and as subject.
-    const QString named = (file ? T("file ", "die Datei ") : T("project ", "das Projekt ")) + projekt_;
+    const QString named = (file ? T("file ", "die Datei ") : T("project ", "das Projekt ")) + waitedOn_;
     const QString closes = T("; this message closes once it has finished.",
                              "; diese Meldung schließt sich, sobald es damit fertig ist.");
     switch (use) {
@@ -49,7 +49,7 @@ MsgBoxRequest ProjectWaits::OtherProgram(OtherUse use) const
 
 std::shared_ptr<BusyWait> FileWait(DialogService& dlg, int sprache, const QString& file, const QString& giveUp)
 {
-    const auto waits = std::make_shared<ProjectWaits>(dlg, sprache, file, App::Title(), giveUp, ProjectWaits::Of::File);
+    const auto waits = std::make_shared<CommandWaits>(dlg, sprache, file, App::Title(), giveUp, CommandWaits::Of::File);
     // The connection keeps the whole, through its wait.
     return std::shared_ptr<BusyWait>(waits, &waits->Database());
 }

@@ -7,11 +7,12 @@
 #include <QString>
 #include <memory>
 
-class ProjectWaits {
+class CommandWaits {
 public:
-    // What is waited on: a project, named by its name, or a database file, by its path.
+    // What is waited on: a project, named by its name, or a database file, by its path
+    // (waitedOn).
     enum class Of { Project, File };
-    ProjectWaits(DialogService& dlg, int sprache, QString projekt, QString title, QString giveUp,
+    CommandWaits(DialogService& dlg, int sprache, QString waitedOn, QString title, QString giveUp,
                  Of of = Of::Project);
 
     // The question of a long wait for what (another save, another program), in a
@@ -20,7 +21,8 @@ public:
     // The waits of connections on the database: the box says whether another program
     // writes or reads it. A wait given up fails the call as busy.
     BusyWait& Database() { return busy_; }
-    const QString& projekt() const { return projekt_; }
+    // The project's name or the file's path, as the boxes name it.
+    const QString& waitedOn() const { return waitedOn_; }
     const QString& title() const { return title_; }
     QString T(const char* english, const char* german) const;
 
@@ -29,7 +31,7 @@ private:
     MsgBoxRequest OtherProgram(OtherUse use) const;
 
     int sprache_;
-    QString projekt_;
+    QString waitedOn_;
     QString title_;
     QString giveUp_;
     Of of_;
