@@ -3,7 +3,7 @@
 // layer boundaries down to 9.85 m (50 unless told) and a vertical outline from 1 m above
 // ground down to the base at 6 m (1,000 points unless told); not active.
 #include "calc/CalcInput.h"
-#include "platform/Ado.h"
+#include "platform/database/Ado.h"
 
 // The record as the calculation reads it back.
 inline CalcInput LargeRecordInput(int32_t layers = 50, int32_t points = 1000)

@@ -4,7 +4,7 @@
 // 100), the open pages found and closed.
 #include "LargeRecord.h"
 #include "app/frmMAIN.h"
-#include "platform/DialogService.h"
+#include "platform/dialogs/DialogService.h"
 #include "setup/SuiteSetup.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -7,9 +7,9 @@
 #include "calc/PressurePolygon.h"
 #include "calc/SeepagePath.h"
 #include "calc/clsBERECHNEN.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/DialogService.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/DialogService.h"
 #include "setup/SuiteSetup.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

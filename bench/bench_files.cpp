@@ -3,11 +3,11 @@
 // start, with their checks of what others saved, beside the checked copy alone.
 #include "app/Datensatz.h"
 #include "app/WorkingCopy.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/DialogService.h"
-#include "platform/ErrorGuard.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/ErrorGuard.h"
 #include "setup/SchemaText.h"
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // written back through its grid writer in one transaction (as a save does), and one
 // repaint of the grid scrolled into the middle.
 #include "data/clsDATEN.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/DialogService.h"
-#include "platform/FlexGrid.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/surfaces/FlexGrid.h"
 #include "setup/SuiteSetup.h"
 
 #include <QDir>

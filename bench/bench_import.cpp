@@ -5,11 +5,11 @@
 // memory the whole import takes at the limits of what it reads.
 #include "input/MeasurementFile.h"
 #include "input/clsFLX.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/DialogService.h"
-#include "platform/FlexGrid.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/surfaces/FlexGrid.h"
 #include "setup/SchemaText.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 // transaction, as the save button does, and opening it again into a fresh window.
 #include "app/Datensatz.h"
 #include "input/mdiEINGABE.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/DialogService.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/DialogService.h"
 #include "setup/SuiteSetup.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 // one PDF file through the print button.
 #include "PageSuite.h"
 #include "pages/input/mdiESEITE1.h"
-#include "platform/PrinterSurface.h"
+#include "platform/surfaces/PrinterSurface.h"
 #include <QFile>
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "input/ImportPostProcessing.h"
 #include "input/MeasurementFile.h"
 #include "input/MeasurementImport.h"
-#include "platform/Locale.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/VbError.h"
 
 #include <QLocale>
 #include <cstddef>

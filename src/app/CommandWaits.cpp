@@ -1,6 +1,6 @@
 #include "CommandWaits.h"
 #include "Sprache.h"
-#include "platform/App.h"
+#include "platform/runtime/App.h"
 
 CommandWaits::CommandWaits(DialogService& dlg, int sprache, QString waitedOn, QString title, QString giveUp, Of of)
     : sprache_(sprache), waitedOn_(std::move(waitedOn)), title_(std::move(title)), giveUp_(std::move(giveUp)), of_(of),

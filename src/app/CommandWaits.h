@@ -3,7 +3,7 @@
 // its saves, another program using its database) or another database file, asked the
 // same way: after a few seconds a box, titled as the command, names the project or the
 // file and what is waited for, and says what "No" gives up.
-#include "platform/DatabaseBusy.h"
+#include "platform/database/DatabaseBusy.h"
 #include <QString>
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Datensatz.h"
-#include "platform/Locale.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/VbError.h"
 #include "setup/SchemaText.h"
 #include <vector>
 

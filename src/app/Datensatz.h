@@ -1,8 +1,8 @@
 #pragma once
 // A record: all rows that share one ID across the record tables, anchored by its row
 // in E1 (ID, designation KEN, comment KOM, active flag AKT).
-#include "platform/Ado.h"
-#include "platform/RequiredTables.h"
+#include "platform/database/Ado.h"
+#include "platform/database/RequiredTables.h"
 #include <QStringList>
 #include <cstdint>
 #include <functional>

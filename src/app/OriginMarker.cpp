@@ -1,5 +1,5 @@
 #include "OriginMarker.h"
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 #include <QFile>
 #include <climits>
 

@@ -8,7 +8,7 @@
 // the next start tells a kept copy from one an interrupted run left. A save writes,
 // before it puts the copy in place, what the project will then hold, so that a run ended
 // right after tells its own save from another's.
-#include "platform/FileState.h"
+#include "platform/files/FileState.h"
 #include <QString>
 #include <optional>
 

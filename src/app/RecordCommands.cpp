@@ -5,10 +5,10 @@
 #include "frmMAIN.h"
 #include "input/mdiEINGABE.h"
 #include "pages/common/PageForm.h"
-#include "platform/Ado.h"
-#include "platform/ErrorGuard.h"
-#include "platform/SessionEnd.h"
-#include "platform/Yield.h"
+#include "platform/database/Ado.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/SessionEnd.h"
+#include "platform/runtime/Yield.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "SavesLock.h"
-#include "platform/DialogService.h"
-#include "platform/VbError.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/runtime/VbError.h"
 
 SavesLock::SavesLock(DialogService& dlg, int sprache, QString projekt, QString title, QString withoutLock,
                      QString giveUp)

@@ -5,7 +5,7 @@
 // write says so, once, and goes on without it. The write's waits on another program
 // using the project database are asked the same way as the wait for the lock.
 #include "CommandWaits.h"
-#include "platform/ReplacementLock.h"
+#include "platform/files/ReplacementLock.h"
 #include <QString>
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "StatusBar.h"
-#include "platform/InputCodes.h"
-#include "platform/Twips.h"
+#include "platform/runtime/InputCodes.h"
+#include "platform/runtime/Twips.h"
 #include <QHBoxLayout>
 #include <QMouseEvent>
 

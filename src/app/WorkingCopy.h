@@ -15,10 +15,10 @@
 // take turns: each holds the lock beside the project database (SavesLock) from its last
 // check to its rename, and the project database itself against other programs' writes.
 #include "OriginMarker.h"
-#include "platform/FileOps.h"
-#include "platform/FileState.h"
-#include "platform/InstanceLock.h"
-#include "platform/SessionEnd.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/FileState.h"
+#include "platform/files/InstanceLock.h"
+#include "platform/runtime/SessionEnd.h"
 #include <QString>
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "frmAUSWAHL.h"
 #include "Pictures.h"
 #include "frmMAIN.h"
-#include "platform/Ado.h"
-#include "platform/Controls.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Twips.h"
-#include "platform/Yield.h"
+#include "platform/database/Ado.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Twips.h"
+#include "platform/runtime/Yield.h"
 #include <QKeyEvent>
 #include <map>
 

@@ -5,8 +5,8 @@
 // already has is refused. An export writes into the other project's database in place,
 // as other users save it: each record under the lock of its saves, into the file its
 // path shows then.
-#include "platform/Ado.h"
-#include "platform/FolderControls.h"
+#include "platform/database/Ado.h"
+#include "platform/dialogs/FolderControls.h"
 #include <QDialog>
 #include <QGroupBox>
 #include <QListWidget>

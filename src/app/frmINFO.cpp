@@ -1,10 +1,10 @@
 #include "frmINFO.h"
 #include "Pictures.h"
-#include "platform/Twips.h"
+#include "platform/runtime/Twips.h"
 #include "clsADRESSE.h"
 #include "mdiAUTOSTART.h"
-#include "platform/App.h"
-#include "platform/ErrorGuard.h"
+#include "platform/runtime/App.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 QString Entwicklerzeile(const QString& d)
 {

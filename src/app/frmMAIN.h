@@ -9,7 +9,7 @@
 #include "WorkingCopy.h"
 #include "mdiAUTOSTART.h"
 #include "pages/common/PageHost.h"
-#include "platform/Context.h"
+#include "platform/database/Context.h"
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "Pictures.h"
 #include "frmMAIN.h"
-#include "platform/App.h"
-#include "platform/Application.h"
-#include "platform/DialogService.h"
-#include "platform/Locale.h"
-#include "platform/SessionEnd.h"
+#include "platform/runtime/App.h"
+#include "platform/dialogs/Application.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/SessionEnd.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 #include "mdiAUTOSTART.h"
 #include "Pictures.h"
-#include "platform/Twips.h"
+#include "platform/runtime/Twips.h"
 #include "clsADRESSE.h"
 #include <QCloseEvent>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 #include "DepthOrder.h"
 #include "Geometry.h"
 #include "SingleMath.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 #include <cmath>
 #include <limits>
 #include <optional>

@@ -3,7 +3,7 @@
 // rounded to Single where a value is stored, with the runtime's errors for a
 // failed operation (overflow 6, subscript 9). Quotients are the runtime's checked
 // ones (CheckedDiv, SngDiv).
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include <QString>
 #include <cstddef>
 #include <vector>

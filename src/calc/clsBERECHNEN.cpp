@@ -7,8 +7,8 @@
 #include "SeepagePath.h"
 #include "SingleMath.h"
 #include "data/clsDATEN.h"
-#include "platform/App.h"
-#include "platform/ErrorGuard.h"
+#include "platform/runtime/App.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 namespace {
 

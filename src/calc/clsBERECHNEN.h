@@ -6,7 +6,7 @@
 // One object serves one run.
 #include "CalcInput.h"
 #include "SectionRows.h"
-#include "platform/Context.h"
+#include "platform/database/Context.h"
 #include <QString>
 #include <QStringList>
 #include <memory>

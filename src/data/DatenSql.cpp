@@ -1,5 +1,5 @@
 #include "DatenSql.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include <QStringList>
 #include <charconv>
 #include <string>

@@ -5,7 +5,7 @@
 // without quotes (a text that is no number is refused, so that it can never be read
 // as a column name). The statement of the matched rows, which every transfer runs,
 // binds its values instead, so that one prepared statement serves them all.
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 #include <QString>
 #include <array>
 #include <cstdint>

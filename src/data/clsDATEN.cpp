@@ -1,9 +1,9 @@
 #include "clsDATEN.h"
 
-#include "platform/ErrorGuard.h"
-#include "platform/FlexGrid.h"
-#include "platform/VbError.h"
-#include "platform/Yield.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/surfaces/FlexGrid.h"
+#include "platform/runtime/VbError.h"
+#include "platform/runtime/Yield.h"
 
 #include <QDir>
 #include <QPointer>

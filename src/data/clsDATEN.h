@@ -7,11 +7,11 @@
 // index value SPIkW that is given also selects rows and is written into added rows.
 // An index value left out is absent, whatever its type would be.
 #include "DatenSql.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/Controls.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Variant.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Variant.h"
 #include <QString>
 #include <cstdint>
 #include <functional>

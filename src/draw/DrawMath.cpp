@@ -1,6 +1,6 @@
 #include "DrawMath.h"
-#include "platform/DialogService.h"
-#include "platform/VbError.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/runtime/VbError.h"
 #include <cfloat>
 #include <cmath>
 

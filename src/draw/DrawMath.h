@@ -1,7 +1,7 @@
 #pragma once
 // Small numeric helpers of the diagram class, in the single precision its geometry
 // is computed in, raising the runtime's errors where the arithmetic fails.
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include <QString>
 
 class DialogService;

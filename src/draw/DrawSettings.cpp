@@ -1,7 +1,7 @@
 #include "DrawSettings.h"
 #include "Markup.h"
-#include "platform/Colors.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Colors.h"
+#include "platform/runtime/Variant.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The line and font settings the drawing, table and header classes share: the same
 // steps everywhere, each class with its own error box (GuardSpec). Fonts 1 to 5 of
 // a class's font set are derived from the output object's font for the title mark-up.
-#include "platform/ErrorGuard.h"
-#include "platform/OutputObject.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/surfaces/OutputObject.h"
 #include <QString>
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // millimetres in one colour with the current pen: 0 diagonal cross, 1 filled square,
 // 2 open square, 3 filled circle, 4 circle in the current fill style, 5 triangle,
 // 6 star. Any other number draws nothing.
-#include "platform/OutputObject.h"
+#include "platform/surfaces/OutputObject.h"
 #include <cstdint>
 
 // After the filled circle (3) the fill is transparent again in the colour fillAfter.

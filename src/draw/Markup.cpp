@@ -1,6 +1,6 @@
 #include "Markup.h"
-#include "platform/SymbolFont.h"
-#include "platform/Variant.h"
+#include "platform/surfaces/SymbolFont.h"
+#include "platform/runtime/Variant.h"
 
 namespace {
 

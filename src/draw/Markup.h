@@ -3,8 +3,8 @@
 // a group gives the n characters after its closing brace the code's style; "c"
 // stands for the one character with ANSI code n. The parser only splits a text
 // into runs; what a code means (font, offset, symbol) is up to each drawing class.
-#include "platform/OutputObject.h"
-#include "platform/VbError.h"
+#include "platform/surfaces/OutputObject.h"
+#include "platform/runtime/VbError.h"
 #include <QString>
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "OutputBinding.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 OutputBinding::OutputBinding(Context& ctx, const QString& errorWord, Measured measured)
     : ctx_(ctx), errorWord_(errorWord), measured_(measured)

@@ -5,7 +5,7 @@
 // the table classes derive from it; each names the error boxes of its settings in its
 // own words. Properties follow the runtime's convention: Name() gets, Name(value) lets.
 #include "DrawSettings.h"
-#include "platform/OutputObject.h"
+#include "platform/surfaces/OutputObject.h"
 #include <QString>
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #include "PolylineStrokes.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include <array>
 #include <functional>
 

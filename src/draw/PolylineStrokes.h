@@ -1,7 +1,7 @@
 #pragma once
 // The strokes of a polyline by its drawing type, computed on its page points without
 // a surface: what POLYGON draws before its marks, numbers, label and arrow heads.
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -4,10 +4,10 @@
 #include "clsGRAFIK.h"
 #include "clsGRAFIK_Parts.h"
 #include "data/DatenSql.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Variant.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Variant.h"
 #include <algorithm>
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // Name() gets, Name(value) lets.
 #include "AxisScale.h"
 #include "OutputBinding.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 #include <QString>
 #include <array>
 #include <cstdint>

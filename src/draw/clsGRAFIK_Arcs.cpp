@@ -4,8 +4,8 @@
 #include "clsGRAFIK_Parts.h"
 #include "ArcClip.h"
 #include "DrawMath.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
 #include <algorithm>
 #include <cmath>
 

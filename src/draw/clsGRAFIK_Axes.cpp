@@ -4,11 +4,11 @@
 #include "clsGRAFIK_Parts.h"
 #include "DrawMath.h"
 #include "data/clsDATEN.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Format.h"
-#include "platform/ScrollBarControl.h"
-#include "platform/Variant.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Format.h"
+#include "platform/surfaces/ScrollBarControl.h"
+#include "platform/runtime/Variant.h"
 #include <algorithm>
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #include "Marks.h"
 #include "Markup.h"
 #include "clsROTATOR.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Variant.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Variant.h"
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>

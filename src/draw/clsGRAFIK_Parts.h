@@ -1,7 +1,7 @@
 #pragma once
 // What the source files of the diagram class share: the prefixes of its error boxes,
 // the background colour of the marks and a checked element of a Single list.
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include <QString>
 #include <cstdint>
 #include <vector>

@@ -6,10 +6,10 @@
 #include "DrawMath.h"
 #include "PolylineStrokes.h"
 #include "data/clsDATEN.h"
-#include "platform/Colors.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Colors.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Variant.h"
 #include <algorithm>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "clsROTATOR.h"
-#include "platform/OutputObject.h"
-#include "platform/Variant.h"
-#include "platform/VbError.h"
+#include "platform/surfaces/OutputObject.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbError.h"
 
 void clsROTATOR::Device(OutputObject& device)
 {

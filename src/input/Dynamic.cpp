@@ -1,6 +1,6 @@
 #include "Dynamic.h"
 
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 Dynamic Dynamic::Missing()
 {

@@ -3,7 +3,7 @@
 // error value that stands for an element left out of a list, or an array of dynamic
 // values indexed from 0. The grid table tells these forms apart (a 16-bit Integer
 // from a Long, an array by its upper bound, a left-out element from an empty one).
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 #include <QString>
 #include <initializer_list>
 #include <vector>

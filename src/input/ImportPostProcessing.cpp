@@ -1,8 +1,8 @@
 #include "ImportPostProcessing.h"
 
-#include "platform/Locale.h"
-#include "platform/Variant.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbError.h"
 
 #include <array>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "MeasurementFile.h"
 
-#include "platform/FileOps.h"
-#include "platform/SymbolFont.h"
-#include "platform/Variant.h"
-#include "platform/VbError.h"
+#include "platform/files/FileOps.h"
+#include "platform/surfaces/SymbolFont.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "MeasurementImport.h"
 
-#include "platform/Variant.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/VbError.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "MeasurementPresets.h"
 
 #include "data/clsDATEN.h"
-#include "platform/App.h"
+#include "platform/runtime/App.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,8 +3,8 @@
 // views: the layout table (the program title with "_VE1", one row per file layout, keyed
 // by AKVK) and the value table ("_VE2", one row per value, keyed by IDK and MNR).
 #include "MeasurementImport.h"
-#include "platform/Ado.h"
-#include "platform/Context.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
 
 // The presets held for reading while an import reads its layout and values: another
 // program writing them is waited on once, here (given up, the error is thrown), and every

@@ -4,8 +4,8 @@
 // lowered by 0.35 and "h" and "gh" raised by 0.25 of the run's own height, "g", "gt"
 // and "gh" in the Symbol face, "c" one character by its code; no other code changes
 // the position, and there are no angles, symbols or exponent rule.
-#include "platform/OutputObject.h"
-#include "platform/Variant.h"
+#include "platform/surfaces/OutputObject.h"
+#include "platform/runtime/Variant.h"
 #include <array>
 
 // Draws text with (x, y) in the picture's scale units as its anchor: ARX 0 begins,

@@ -4,14 +4,14 @@
 #include "MeasurementFile.h"
 #include "MeasurementPresets.h"
 #include "TitleLine.h"
-#include "platform/Wertpruefung.h"
+#include "platform/runtime/Wertpruefung.h"
 #include "draw/Markup.h"
-#include "platform/Colors.h"
-#include "platform/Format.h"
-#include "platform/PainterSurface.h"
-#include "platform/Twips.h"
-#include "platform/VbError.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Colors.h"
+#include "platform/runtime/Format.h"
+#include "platform/surfaces/PainterSurface.h"
+#include "platform/runtime/Twips.h"
+#include "platform/runtime/VbError.h"
+#include "platform/runtime/Yield.h"
 
 #include <optional>
 

@@ -28,12 +28,12 @@
 // NUMMERIEREN and BESCHRIFTEN have no box: their errors (VbError) reach the caller.
 // No member may be called from inside another one's loop (GUI thread only).
 #include "Dynamic.h"
-#include "platform/Context.h"
-#include "platform/Controls.h"
-#include "platform/ErrorGuard.h"
-#include "platform/FlexGrid.h"
-#include "platform/OutputObject.h"
-#include "platform/PictureBox.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/surfaces/FlexGrid.h"
+#include "platform/surfaces/OutputObject.h"
+#include "platform/surfaces/PictureBox.h"
 #include <QPointer>
 #include <QString>
 #include <array>

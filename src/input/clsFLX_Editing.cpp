@@ -3,9 +3,9 @@
 #include "clsFLX.h"
 
 #include "TitleLine.h"
-#include "platform/Format.h"
-#include "platform/Twips.h"
-#include "platform/Wertpruefung.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Twips.h"
+#include "platform/runtime/Wertpruefung.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 #include "mdiEINGABE.h"
 
 #include "TitleLine.h"
-#include "platform/Wertpruefung.h"
-#include "platform/Colors.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Format.h"
-#include "platform/InputCodes.h"
-#include "platform/Twips.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Wertpruefung.h"
+#include "platform/runtime/Colors.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/InputCodes.h"
+#include "platform/runtime/Twips.h"
+#include "platform/runtime/Variant.h"
 
 #include <QApplication>
 #include <QCloseEvent>

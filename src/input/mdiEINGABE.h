@@ -19,10 +19,10 @@
 // state with the window.
 #include "clsFLX.h"
 #include "data/clsDATEN.h"
-#include "platform/Context.h"
-#include "platform/Controls.h"
-#include "platform/FlexGrid.h"
-#include "platform/PictureBox.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/surfaces/FlexGrid.h"
+#include "platform/surfaces/PictureBox.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>

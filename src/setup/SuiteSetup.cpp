@@ -1,11 +1,11 @@
 #include "SuiteSetup.h"
 #include "SchemaText.h"
-#include "platform/Ado.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/FileOps.h"
-#include "platform/Locale.h"
-#include "platform/System.h"
-#include "platform/VbError.h"
+#include "platform/database/Ado.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/files/FileOps.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/System.h"
+#include "platform/runtime/VbError.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // tremol-setup: lays out a ready suite, or writes the empty template database.
 #include "SuiteSetup.h"
-#include "platform/Locale.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/VbError.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>

@@ -3,12 +3,12 @@
 // scripted dialog service.
 #include "app/OriginMarker.h"
 #include "app/frmMAIN.h"
-#include "platform/Ado.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/DialogService.h"
-#include "platform/FileState.h"
-#include "platform/Locale.h"
-#include "platform/System.h"
+#include "platform/database/Ado.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/files/FileState.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/System.h"
 #include "support/TestHelpers.h"
 #include "support/TestSuite.h"
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // page it builds from stored or recalculated results under the start window's bar.
 #include "AppFixture.h"
 #include "pages/result/mdiSEITE1.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Yield.h"
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QMenu>

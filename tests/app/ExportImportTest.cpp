@@ -4,12 +4,12 @@
 #include "AppFixture.h"
 #include "app/Datensatz.h"
 #include "app/frmEXPIMP.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/FileOps.h"
-#include "platform/ReplacementLock.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ReplacementLock.h"
 #include "support/OtherProcessLock.h"
 #include "support/OtherProgramWriting.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Yield.h"
 #include "setup/SchemaText.h"
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The "?" menu's gate, the help request, the documents and the about box.
 #include "AppFixture.h"
-#include "platform/App.h"
+#include "platform/runtime/App.h"
 #include "app/clsADRESSE.h"
 #include "app/frmINFO.h"
-#include "platform/Documents.h"
-#include "platform/FileOps.h"
-#include "platform/LateReport.h"
-#include "platform/Yield.h"
+#include "platform/files/Documents.h"
+#include "platform/files/FileOps.h"
+#include "platform/runtime/LateReport.h"
+#include "platform/runtime/Yield.h"
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>

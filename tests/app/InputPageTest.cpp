@@ -5,8 +5,8 @@
 #include "pages/common/PageList.h"
 #include "pages/input/mdiESEITE1.h"
 #include "pages/result/mdiSEITE1.h"
-#include "platform/Documents.h"
-#include "platform/PrinterSurface.h"
+#include "platform/files/Documents.h"
+#include "platform/surfaces/PrinterSurface.h"
 #include "support/ImageProbe.h"
 #include "support/PageFiles.h"
 #include <QApplication>

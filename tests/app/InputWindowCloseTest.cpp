@@ -1,7 +1,7 @@
 // Leaving the input window: discarding, closing it, and ending the program with input
 // no save has stored.
 #include "RecordCommandsFixture.h"
-#include "platform/Locale.h"
+#include "platform/runtime/Locale.h"
 
 TEST_F(RecordCommandsTest, DiscardEndsTheInputWithoutAQuestion)
 {

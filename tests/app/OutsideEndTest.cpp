@@ -1,11 +1,11 @@
 // Ends asked for from outside (termination signals) while a dialog, the start-up or
 // a command runs: they wait until it has returned, then unload as their mode says.
 #include "AppFixture.h"
-#include "platform/FileOps.h"
-#include "platform/InstanceLock.h"
-#include "platform/ReplacementLock.h"
-#include "platform/SessionEnd.h"
-#include "platform/Yield.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/InstanceLock.h"
+#include "platform/files/ReplacementLock.h"
+#include "platform/runtime/SessionEnd.h"
+#include "platform/runtime/Yield.h"
 #include "support/OtherProcessLock.h"
 #include <QApplication>
 #include <QRandomGenerator>

@@ -7,10 +7,10 @@
 #include "pages/common/PageForm.h"
 #include "pages/common/PageList.h"
 #include "pages/common/frmANZEIGEN.h"
-#include "platform/Colors.h"
-#include "platform/Documents.h"
-#include "platform/PrinterSurface.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Colors.h"
+#include "platform/files/Documents.h"
+#include "platform/surfaces/PrinterSurface.h"
+#include "platform/runtime/Yield.h"
 #include <QApplication>
 #include <QImageReader>
 #include <QKeyEvent>

@@ -5,9 +5,9 @@
 #include "app/frmAUSWAHL.h"
 #include "input/mdiEINGABE.h"
 #include "pages/result/mdiSEITE1.h"
-#include "platform/FileOps.h"
-#include "platform/SessionEnd.h"
-#include "platform/Yield.h"
+#include "platform/files/FileOps.h"
+#include "platform/runtime/SessionEnd.h"
+#include "platform/runtime/Yield.h"
 #include "support/GridProbe.h"
 #include <QAction>
 #include <QApplication>

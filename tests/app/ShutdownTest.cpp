@@ -1,8 +1,8 @@
 // Shutdown: the save question, the hand-back in the admin row, the start of the
 // frame program, unloading the forms and deleting the working copy.
 #include "AppFixture.h"
-#include "platform/FileOps.h"
-#include "platform/SessionEnd.h"
+#include "platform/files/FileOps.h"
+#include "platform/runtime/SessionEnd.h"
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -2,8 +2,8 @@
 // the status panels and the lock against a second running copy.
 #include "AppFixture.h"
 #include "app/frmMAIN.h"
-#include "platform/FileOps.h"
-#include "platform/InstanceLock.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/InstanceLock.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>

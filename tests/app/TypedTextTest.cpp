@@ -10,9 +10,9 @@
 #include "pages/common/frmKONTEXT11.h"
 #include "pages/input/mdiESEITE1.h"
 #include "pages/result/mdiSEITE1.h"
-#include "platform/Documents.h"
-#include "platform/PrinterSurface.h"
-#include "platform/Yield.h"
+#include "platform/files/Documents.h"
+#include "platform/surfaces/PrinterSurface.h"
+#include "platform/runtime/Yield.h"
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 // left-over copy of another project, save back, the size offer and compaction.
 #include "AppFixture.h"
 #include "app/WorkingCopy.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/FileOps.h"
-#include "platform/Yield.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/files/FileOps.h"
+#include "platform/runtime/Yield.h"
 #include "support/PipeWatch.h"
 #include <QAction>
 #include <QDateTime>

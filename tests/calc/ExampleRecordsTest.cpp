@@ -1,5 +1,5 @@
 #include "calc/clsBERECHNEN.h"
-#include "platform/Ado.h"
+#include "platform/database/Ado.h"
 #include "support/TestSuite.h"
 #include <gtest/gtest.h>
 

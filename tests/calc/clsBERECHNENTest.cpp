@@ -1,7 +1,7 @@
 #include "Records.h"
 #include "calc/clsBERECHNEN.h"
-#include "platform/Ado.h"
-#include "platform/Yield.h"
+#include "platform/database/Ado.h"
+#include "platform/runtime/Yield.h"
 #include "setup/SuiteSetup.h"
 #include <algorithm>
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 // A project database from the program's schema, with views on it and helpers to set
 // up rows and look at what a view left behind.
 #include "data/clsDATEN.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Yield.h"
 #include "support/TestSuite.h"
 #include <gtest/gtest.h>
 

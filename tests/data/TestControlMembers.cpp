@@ -1,7 +1,7 @@
 // Controls to columns and back, on real Qt widgets.
 #include "DataFixture.h"
-#include "platform/Controls.h"
-#include "platform/VbError.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/runtime/VbError.h"
 #include "support/TestHelpers.h"
 #include <QButtonGroup>
 

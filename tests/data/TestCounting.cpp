@@ -1,6 +1,6 @@
 // Counting, listing, deleting and searching records.
 #include "DataFixture.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 namespace {
 

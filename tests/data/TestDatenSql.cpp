@@ -1,6 +1,6 @@
 // The statement texts a view builds, exactly.
 #include "data/DatenSql.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include "support/TestHelpers.h"
 #include <gtest/gtest.h>
 

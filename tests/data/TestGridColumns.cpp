@@ -1,7 +1,7 @@
 // Grid columns to and from table columns: rows matched in running-number order, the
 // empty table as a disabled grid, conversion by the column's type, and the data-error box.
 #include "DataFixture.h"
-#include "platform/FlexGrid.h"
+#include "platform/surfaces/FlexGrid.h"
 #include "support/TestHelpers.h"
 
 namespace {

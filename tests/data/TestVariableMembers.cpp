@@ -1,6 +1,6 @@
 // Variables to columns and back: every type, missing rows, Nulls, the array members.
 #include "DataFixture.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include "support/TestHelpers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <QDir>
 #include <QFile>
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 namespace {
 

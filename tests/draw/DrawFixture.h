@@ -1,7 +1,7 @@
 #pragma once
 // A project database, a recording surface and a diagram object bound to it.
 #include "draw/clsGRAFIK.h"
-#include "platform/RecordingSurface.h"
+#include "platform/surfaces/RecordingSurface.h"
 #include "support/RecordedGeometry.h"
 #include "support/TestSuite.h"
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "DrawFixture.h"
 #include "SectionAxes.h"
 #include "draw/AxisScale.h"
-#include "platform/Locale.h"
-#include "platform/ScrollBarControl.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Locale.h"
+#include "platform/surfaces/ScrollBarControl.h"
+#include "platform/runtime/VbError.h"
 #include <cmath>
 #include <functional>
 

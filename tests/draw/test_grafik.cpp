@@ -2,7 +2,7 @@
 // line and font settings, the clipped line and the arrow head.
 #include "DrawFixture.h"
 #include "draw/DrawMath.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 #include "support/TestHelpers.h"
 #include <numbers>
 

@@ -1,7 +1,7 @@
 // The title mark-up parser, the measuring text and the exponent rule.
 #include "support/TestHelpers.h"
 #include "draw/Markup.h"
-#include "platform/Locale.h"
+#include "platform/runtime/Locale.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,7 +1,7 @@
 // Polylines: the drawing types, the segment mask, the colour table, the point marks,
 // numbers, labels and arrow heads, and the failures of a call.
 #include "DrawFixture.h"
-#include "platform/Colors.h"
+#include "platform/runtime/Colors.h"
 
 namespace {
 

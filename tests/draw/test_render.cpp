@@ -3,8 +3,8 @@
 #include "DrawFixture.h"
 #include "support/ImageProbe.h"
 #include "SectionAxes.h"
-#include "platform/PictureBox.h"
-#include "platform/PrinterSurface.h"
+#include "platform/surfaces/PictureBox.h"
+#include "platform/surfaces/PrinterSurface.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The drawing surfaces: flag words, circles, fonts and text metrics, rotated text,
 // the picture box's image and the printer's PDF page.
 #include "support/ImageProbe.h"
-#include "platform/PainterSurface.h"
-#include "platform/PictureBox.h"
-#include "platform/RecordingSurface.h"
-#include "platform/SymbolFont.h"
-#include "platform/VbError.h"
+#include "platform/surfaces/PainterSurface.h"
+#include "platform/surfaces/PictureBox.h"
+#include "platform/surfaces/RecordingSurface.h"
+#include "platform/surfaces/SymbolFont.h"
+#include "platform/runtime/VbError.h"
 #include "support/TestHelpers.h"
 #include <QFontInfo>
 #include <gtest/gtest.h>

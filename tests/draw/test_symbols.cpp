@@ -2,7 +2,7 @@
 // section-force symbol.
 #include "DrawFixture.h"
 #include "SectionAxes.h"
-#include "platform/Colors.h"
+#include "platform/runtime/Colors.h"
 #include <algorithm>
 #include <cmath>
 

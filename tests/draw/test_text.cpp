@@ -3,8 +3,8 @@
 #include "support/TestHelpers.h"
 #include "DrawFixture.h"
 #include "draw/clsROTATOR.h"
-#include "platform/Locale.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/VbError.h"
 
 namespace {
 constexpr double kH8 = RecordingSurface::kCellHeightMm;   // line height at 8 pt

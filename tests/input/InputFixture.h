@@ -3,8 +3,8 @@
 // picture as siblings, a context with scripted dialogs, and the events forwarded as
 // the input window forwards them.
 #include "input/clsFLX.h"
-#include "platform/DialogService.h"
-#include "platform/InputCodes.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/runtime/InputCodes.h"
 #include "support/GridProbe.h"
 #include "support/TestHelpers.h"
 

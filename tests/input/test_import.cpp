@@ -4,7 +4,7 @@
 #include "InputFixture.h"
 #include "input/MeasurementFile.h"
 #include "input/MeasurementImport.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Yield.h"
 #include "support/PipeWatch.h"
 #include "support/TestSuite.h"
 

@@ -4,9 +4,9 @@
 #include "support/ImageProbe.h"
 #include "draw/Markup.h"
 #include "input/TitleLine.h"
-#include "platform/Colors.h"
-#include "platform/PainterSurface.h"
-#include "platform/RecordingSurface.h"
+#include "platform/runtime/Colors.h"
+#include "platform/surfaces/PainterSurface.h"
+#include "platform/surfaces/RecordingSurface.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 // What the set-up lays out: program folder, suite databases, projects, the
 // settings file and the frame program's stand-in.
-#include "platform/Ado.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/FileOps.h"
-#include "platform/System.h"
-#include "platform/VbError.h"
+#include "platform/database/Ado.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/files/FileOps.h"
+#include "platform/runtime/System.h"
+#include "platform/runtime/VbError.h"
 #include "setup/SchemaText.h"
 #include "setup/SuiteSetup.h"
 #include "support/AsOnFat.h"

@@ -2,7 +2,7 @@
 // The program's mode changes and hard links refused as FAT refuses them (a USB stick, a
 // share mounted without Unix modes or hard links), for as long as it lives: a link with
 // EPERM, a mode change with EPERM in the kernel's driver and ENOSYS in the FUSE one.
-#include "platform/FileOps.h"
+#include "platform/files/FileOps.h"
 #include <cerrno>
 
 enum class FatDriver { Kernel, Fuse };

@@ -1,8 +1,8 @@
 #pragma once
 // Where a grid cell lies on the screen, from the grid's own twips geometry, so that
 // tests can press, drag and double-click on cells with real mouse events.
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
+#include "platform/surfaces/FlexGrid.h"
+#include "platform/runtime/Twips.h"
 #include <QPoint>
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "OtherProcessLock.h"
-#include "platform/FileOps.h"
-#include "platform/ReplacementLock.h"
+#include "platform/files/FileOps.h"
+#include "platform/files/ReplacementLock.h"
 #include <QFile>
 #include <csignal>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Comparing what a recording surface recorded with expected page points (mm).
-#include "platform/RecordingSurface.h"
+#include "platform/surfaces/RecordingSurface.h"
 #include <QPointF>
 #include <cmath>
 

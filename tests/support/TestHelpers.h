@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers shared by the test programs.
-#include "platform/Locale.h"
-#include "platform/OtherProgramWait.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Locale.h"
+#include "platform/dialogs/OtherProgramWait.h"
+#include "platform/runtime/VbError.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "platform/DialogService.h"
-#include "platform/Locale.h"
+#include "platform/dialogs/Application.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/runtime/Locale.h"
 #include "support/DialogGuard.h"
 #include <clocale>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "support/TestSuite.h"
 #include "support/OtherUser.h"
-#include "platform/DatabaseFiles.h"
-#include "platform/Locale.h"
+#include "platform/database/DatabaseFiles.h"
+#include "platform/runtime/Locale.h"
 #include "setup/SchemaText.h"
 #include "setup/SuiteSetup.h"
 #include <QDir>

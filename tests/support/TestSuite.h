@@ -1,9 +1,9 @@
 #pragma once
 // Test fixtures: real SQLite files made from the program's own schema in a temporary
 // folder, and a context with the scripted dialog service. Nothing is left behind.
-#include "platform/Ado.h"
-#include "platform/Context.h"
-#include "platform/DialogService.h"
+#include "platform/database/Ado.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/DialogService.h"
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>

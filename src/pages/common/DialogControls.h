@@ -2,7 +2,7 @@
 // Building the page dialogs: a control created in its container with its name and its
 // place given in twips, a caption in the main window's language, and the modeless
 // dialog that OK, Cancel, Esc and closing unload.
-#include "platform/Twips.h"
+#include "platform/runtime/Twips.h"
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>

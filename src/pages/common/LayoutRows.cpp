@@ -1,6 +1,6 @@
 #include "LayoutRows.h"
 #include "data/clsDATEN.h"
-#include "platform/ErrorGuard.h"
+#include "platform/dialogs/ErrorGuard.h"
 #include <utility>
 #include <vector>
 

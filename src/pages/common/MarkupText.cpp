@@ -1,6 +1,6 @@
 #include "MarkupText.h"
 #include "draw/Markup.h"
-#include "platform/ErrorGuard.h"
+#include "platform/dialogs/ErrorGuard.h"
 #include <QScopeGuard>
 
 void MarkupText(DialogService& dialogs, OutputObject& o, FontSet& fonts, double x, double y,

@@ -3,9 +3,9 @@
 // mark-up (plain runs and groups; no symbols, no exponent rule, no rotation) drawn
 // with its left edge, middle or right edge and its top, middle or bottom at a point.
 #include "draw/DrawSettings.h"
-#include "platform/DialogService.h"
-#include "platform/OutputObject.h"
-#include "platform/Variant.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/surfaces/OutputObject.h"
+#include "platform/runtime/Variant.h"
 
 // Where the header's copy of the routine differs from the table's.
 struct MarkupTextRules {

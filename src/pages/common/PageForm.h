@@ -8,8 +8,8 @@
 #include "PageHost.h"
 #include "clsKOPFFUSS.h"
 #include "draw/clsGRAFIK.h"
-#include "platform/PictureBox.h"
-#include "platform/VScrollBar.h"
+#include "platform/surfaces/PictureBox.h"
+#include "platform/surfaces/VScrollBar.h"
 #include <QRectF>
 #include <QScrollBar>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "SectionDiagram.h"
 #include "calc/SingleMath.h"
 #include "draw/clsGRAFIK.h"
-#include "platform/Colors.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
+#include "platform/runtime/Colors.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 namespace {
 

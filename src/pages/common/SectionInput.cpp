@@ -3,8 +3,8 @@
 #include "calc/InputMessage.h"
 #include "calc/SingleMath.h"
 #include "data/clsDATEN.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 namespace {
 

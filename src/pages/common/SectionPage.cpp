@@ -2,8 +2,8 @@
 #include "LayoutRows.h"
 #include "SectionDiagram.h"
 #include "data/clsDATEN.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 SectionPage::~SectionPage() = default;
 

@@ -1,5 +1,5 @@
 #include "TableLayout.h"
-#include "platform/ErrorGuard.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 void ApplyLayout(Guard& g, clsTABELLE& t, const TableLayout& l)
 {

@@ -1,5 +1,5 @@
 #include "VariantMatrix.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 VariantMatrix::VariantMatrix(int columns, int rows)
     : dimensioned_(true), columns_(columns), rows_(rows)

@@ -2,7 +2,7 @@
 // A two-dimensional array of variant cells indexed (column, row) from 0, as the pages
 // hand heads and bodies to the table class. An array that was never dimensioned has
 // no bounds: asking for them is error 9, like every index outside them.
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 #include <initializer_list>
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "clsKOPFFUSS.h"
 #include "MarkupText.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Format.h"
-#include "platform/VbError.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/VbError.h"
 
 clsKOPFFUSS::clsKOPFFUSS(Context& ctx) : ctx_(ctx) {}
 

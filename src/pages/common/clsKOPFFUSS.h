@@ -6,8 +6,8 @@
 // Properties follow the runtime's convention: Name() gets, Name(value) lets.
 #include "PageFrame.h"
 #include "draw/DrawSettings.h"
-#include "platform/OutputObject.h"
-#include "platform/Variant.h"
+#include "platform/surfaces/OutputObject.h"
+#include "platform/runtime/Variant.h"
 #include <QString>
 #include <cstdint>
 #include <vector>

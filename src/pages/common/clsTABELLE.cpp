@@ -1,12 +1,12 @@
 #include "clsTABELLE.h"
 #include "MarkupText.h"
 #include "draw/Marks.h"
-#include "platform/Colors.h"
-#include "platform/Context.h"
-#include "platform/Format.h"
-#include "platform/Locale.h"
-#include "platform/ScrollBarControl.h"
-#include "platform/VbError.h"
+#include "platform/runtime/Colors.h"
+#include "platform/database/Context.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Locale.h"
+#include "platform/surfaces/ScrollBarControl.h"
+#include "platform/runtime/VbError.h"
 #include <algorithm>
 #include <cmath>
 

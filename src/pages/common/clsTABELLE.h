@@ -7,7 +7,7 @@
 // Name(value) lets.
 #include "VariantMatrix.h"
 #include "draw/OutputBinding.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -2,8 +2,8 @@
 #include "PageForm.h"
 #include "PageHost.h"
 #include "PageList.h"
-#include "platform/Context.h"
-#include "platform/Variant.h"
+#include "platform/database/Context.h"
+#include "platform/runtime/Variant.h"
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>

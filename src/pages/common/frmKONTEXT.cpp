@@ -1,11 +1,11 @@
 #include "frmKONTEXT.h"
 #include "PageForm.h"
 #include "PageHost.h"
-#include "platform/Colors.h"
-#include "platform/Context.h"
-#include "platform/Controls.h"
-#include "platform/Variant.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Colors.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/Yield.h"
 
 namespace {
 

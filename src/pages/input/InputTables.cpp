@@ -1,5 +1,5 @@
 #include "InputTables.h"
-#include "platform/VbError.h"
+#include "platform/runtime/VbError.h"
 
 VariantMatrix LayerHead()
 {

@@ -1,8 +1,8 @@
 #include "StripAndLegend.h"
 #include "draw/clsGRAFIK.h"
-#include "platform/Colors.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Format.h"
+#include "platform/runtime/Colors.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Format.h"
 
 float LevelShift(float level)
 {

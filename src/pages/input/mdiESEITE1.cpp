@@ -2,9 +2,9 @@
 #include "InputTables.h"
 #include "StripAndLegend.h"
 #include "data/clsDATEN.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Yield.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Yield.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "calc/Geometry.h"
 #include "calc/SingleMath.h"
 #include "draw/clsGRAFIK.h"
-#include "platform/Colors.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
+#include "platform/runtime/Colors.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>

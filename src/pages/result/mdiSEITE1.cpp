@@ -4,11 +4,11 @@
 #include "calc/Geometry.h"
 #include "calc/SingleMath.h"
 #include "data/clsDATEN.h"
-#include "platform/Colors.h"
-#include "platform/Context.h"
-#include "platform/ErrorGuard.h"
-#include "platform/Format.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Colors.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/ErrorGuard.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Yield.h"
 #include <algorithm>
 
 namespace {

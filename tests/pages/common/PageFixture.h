@@ -4,7 +4,7 @@
 // frame around its area, the table its rows. Project database with the active record 7.
 #include "PagesFixture.h"
 #include "pages/common/PageForm.h"
-#include "platform/PrinterSurface.h"
+#include "platform/surfaces/PrinterSurface.h"
 #include "support/TestSuite.h"
 #include <QApplication>
 #include <QDialog>

@@ -4,9 +4,9 @@
 // sets up its table of vertical sections.
 #include "pages/common/VariantMatrix.h"
 #include "pages/common/clsTABELLE.h"
-#include "platform/Context.h"
-#include "platform/DialogService.h"
-#include "platform/RecordingSurface.h"
+#include "platform/database/Context.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/surfaces/RecordingSurface.h"
 #include "support/RecordedGeometry.h"
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,8 +3,8 @@
 // the records that tremol-setup writes; their areas can draw on recording surfaces.
 #include "PageFixture.h"
 #include "calc/clsBERECHNEN.h"
-#include "platform/Colors.h"
-#include "platform/RecordingSurface.h"
+#include "platform/runtime/Colors.h"
+#include "platform/surfaces/RecordingSurface.h"
 #include "setup/SuiteSetup.h"
 #include "support/ImageProbe.h"
 #include "support/RecordedGeometry.h"

@@ -5,10 +5,10 @@
 #include "pages/common/frmKONTEXT.h"
 #include "pages/common/frmKONTEXT11.h"
 #include "data/clsDATEN.h"
-#include "platform/Colors.h"
-#include "platform/Controls.h"
-#include "platform/Locale.h"
-#include "platform/Yield.h"
+#include "platform/runtime/Colors.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/Yield.h"
 #include "support/TestHelpers.h"
 #include <QApplication>
 #include <QFocusEvent>

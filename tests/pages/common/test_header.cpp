@@ -2,7 +2,7 @@
 // page form, the designation line, the two languages, and a printed PDF page.
 #include "PagesFixture.h"
 #include "pages/common/clsKOPFFUSS.h"
-#include "platform/PrinterSurface.h"
+#include "platform/surfaces/PrinterSurface.h"
 #include "support/ImageProbe.h"
 #include "support/PageFiles.h"
 #include "support/TestHelpers.h"

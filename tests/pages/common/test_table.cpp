@@ -1,11 +1,11 @@
 // The table class on the recording surface: frames, column lines, merged head cells,
 // alignments, paging with the scroll bar, statistics and the errors that reach the page.
 #include "PagesFixture.h"
-#include "platform/Colors.h"
-#include "platform/Format.h"
-#include "platform/Locale.h"
-#include "platform/PictureBox.h"
-#include "platform/VScrollBar.h"
+#include "platform/runtime/Colors.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Locale.h"
+#include "platform/surfaces/PictureBox.h"
+#include "platform/surfaces/VScrollBar.h"
 #include "support/ImageProbe.h"
 #include "support/TestHelpers.h"
 

@@ -1,8 +1,8 @@
 // The input-graphic page's load: what it reads, the table bodies it builds, the bar it
 // advances, where its areas stand, and a load that ends at an input list without rows.
 #include "InputFixture.h"
-#include "platform/Format.h"
-#include "platform/Twips.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Twips.h"
 #include "support/ImageProbe.h"
 #include <QRegularExpression>
 

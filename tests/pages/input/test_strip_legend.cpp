@@ -2,7 +2,7 @@
 // texts stand, how far a level's number moves right, and the flow line's sample.
 #include "pages/common/SectionPageFixture.h"
 #include "pages/input/StripAndLegend.h"
-#include "platform/ErrorGuard.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The result page's load: what it reads, the table bodies it builds, the bar it
 // advances, and a load that ends at an input list without rows.
 #include "ResultFixture.h"
-#include "platform/Format.h"
-#include "platform/Twips.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Twips.h"
 #include "support/ImageProbe.h"
 #include <QElapsedTimer>
 #include <QRegularExpression>

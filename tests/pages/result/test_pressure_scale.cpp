@@ -2,7 +2,7 @@
 // which every figure of the section lies whole in the diagram's frame.
 #include "ResultFixture.h"
 #include "calc/Records.h"
-#include "platform/Format.h"
+#include "platform/runtime/Format.h"
 #include <array>
 
 namespace {

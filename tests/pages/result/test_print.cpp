@@ -2,7 +2,7 @@
 // as a person looks at it.
 #include "ResultFixture.h"
 #include "pages/common/frmKONTEXT11.h"
-#include "platform/Twips.h"
+#include "platform/runtime/Twips.h"
 #include "support/ImageProbe.h"
 #include "support/PageFiles.h"
 #include <QApplication>

@@ -2,7 +2,7 @@
 // and the pressure ordinates, on the worked record and on the cases around it.
 #include "ResultFixture.h"
 #include "pages/result/PressureOrdinates.h"
-#include "platform/ErrorGuard.h"
+#include "platform/dialogs/ErrorGuard.h"
 
 namespace {
 
