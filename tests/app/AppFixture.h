@@ -38,6 +38,18 @@ protected:
         return main->MDIForm_Load();
     }
 
+    // A start afresh for the next case of a table: the run before ended and forgotten with
+    // its boxes, its working copy and marker gone, so that the start copies the project
+    // anew. Fails the case where the start does not run.
+    void StartAfresh()
+    {
+        main.reset();
+        dialogs->shown.clear();
+        QFile::remove(workingCopy());
+        QFile::remove(OriginMarker(workingCopy()));
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    }
+
     QString root() const { return suite->root(); }
     QString archive() const { return suite->datenFolder() + QStringLiteral("/ARCHIV.mdb"); }
     QString projectDb(const QString& project = QStringLiteral("TE0000.00")) const

@@ -245,11 +245,9 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
         SCOPED_TRACE(row.name);
         for (const bool givenUp : {true, false}) {
             SCOPED_TRACE(givenUp ? "given up" : "waited on");
-            main.reset();
-            QFile::remove(workingCopy());
-            QFile::remove(OriginMarker(workingCopy()));
+            main.reset();   // its end may write the frame program's log
             QFile::remove(frameLog());
-            ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+            ASSERT_NO_FATAL_FAILURE(StartAfresh());
             dialogs->shown.clear();
             if (row.changed) {
                 main->cnnX()->Execute(QStringLiteral("UPDATE [E1] SET [KOM]='gesichert' WHERE [KEN]='Beispiel'"));

@@ -52,11 +52,7 @@ TEST_F(SharedProject, TheFileAReplacementTakesIsHeldAgainstOtherProgramsUntilThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        main.reset();
-        dialogs->shown.clear();
-        QFile::remove(workingCopy());
-        QFile::remove(OriginMarker(workingCopy()));
-        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
         Edit(*main, "Beispiel", "hier");
         const QString file = c.save ? projectDb() : workingCopy();
         if (c.save) {

@@ -465,11 +465,7 @@ TEST_F(SharedProject, AProjectDatabaseMadeAnewIsTheGroupsAndSaidSo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(::chmod(folder.constData(), c.folder), 0);
-        main.reset();
-        dialogs->shown.clear();
-        QFile::remove(workingCopy());
-        QFile::remove(OriginMarker(workingCopy()));
-        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
         Edit(*main, "Beispiel", c.name);
         ASSERT_TRUE(QFile::remove(projectDb()));
         if (c.link) {

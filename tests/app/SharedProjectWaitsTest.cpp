@@ -231,11 +231,7 @@ TEST_F(SharedProject, ASaveThatWaitedForAnotherProgramAsksAboutWhatItCommitted)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        main.reset();
-        dialogs->shown.clear();
-        QFile::remove(workingCopy());
-        QFile::remove(OriginMarker(workingCopy()));
-        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
         Edit(*main, "Beispiel", "hier");
         const QString saved = Comment(projectDb(), "Beispiel");
         const QString committed = QString::fromUtf8(c.name);
