@@ -332,12 +332,10 @@ public:
                 const QString& SPF3 = {}, OptVariant SPF3W = {}, QString* SPO3 = nullptr,
                 const QString& SPF4 = {}, OptVariant SPF4W = {}, QString* SPO4 = nullptr);
 
-    // The connection the view reads and writes now.
-    std::shared_ptr<Connection> connection() const;
-
 private:
     enum class Source { Main, Presets, Own };
 
+    std::shared_ptr<Connection> connection() const;
     // Opens a recordset on a statement with the view's connection.
     void open(Recordset& rs, const QString& sql) const;
     void open(Recordset& rs, const SqlStatement& statement) const;

@@ -8,25 +8,18 @@
 
 namespace {
 
-// A view that reads the presets.
-std::shared_ptr<clsDATEN> presetsView(Context& ctx)
-{
-    auto view = std::make_shared<clsDATEN>(ctx);
-    view->EBOV(true);
-    return view;
-}
-
 // A view on a table of the presets, named by its ending.
 std::shared_ptr<clsDATEN> presetsView(Context& ctx, const QString& ending)
 {
-    auto view = presetsView(ctx);
+    auto view = std::make_shared<clsDATEN>(ctx);
+    view->EBOV(true);
     view->ETABELLE(App::Title() + ending);
     return view;
 }
 
 } // namespace
 
-PresetsRead::PresetsRead(Context& ctx) : reading_(presetsView(ctx)->connection())
+PresetsRead::PresetsRead(Context& ctx) : reading_(ctx.cnnX_V)
 {
     // The first read of the transaction takes the file's lock for reading, kept to its end.
     Recordset probe;
