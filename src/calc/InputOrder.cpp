@@ -112,3 +112,12 @@ std::optional<std::size_t> OffTheOutline(const SideInput& s)
     }
     return std::nullopt;
 }
+
+std::size_t FirstOnTheOutline(const SideInput& s)
+{
+    const OutlineSegments outline(s);
+    std::size_t i = 0;
+    while (i < s.ZST.size() && !outline.holds(s.XST[i], s.ZST[i]))
+        ++i;
+    return i;
+}

@@ -37,3 +37,7 @@ inline constexpr double OnOutlineTolerance = 0.0071;
 // structure: from where the line meets the outline (an entry or exit piece may run to it)
 // it follows the outline down to the base corner. None for a line that does.
 std::optional<std::size_t> OffTheOutline(const SideInput& s);
+
+// The position of the flow line's first point on the structure's outline (within the
+// tolerance above); the number of its points when none lies on it.
+std::size_t FirstOnTheOutline(const SideInput& s);

@@ -131,20 +131,6 @@ void WithoutInnerRunPoints(const PolygonPoints& Q, Vec& PX, Vec& PZ)
     }
 }
 
-// Head loss at depth z between the table entries a (upper) and b (lower), linear in
-// depth; 0 when they do not bracket z.
-float Bracketed(const SeepagePath& t, int a, int b, float z)
-{
-    const int last = static_cast<int>(t.ZDHV.size()) - 1;
-    if (a < 0 || b < 0 || a > last || b > last)
-        return 0;
-    const float za = t.ZDHV[a], zb = t.ZDHV[b];
-    if (!(za <= z && z <= zb && za < zb))
-        return 0;
-    const double share = (static_cast<double>(z) - za) / (static_cast<double>(zb) - za);
-    return CheckedSng(t.DHV[a] + (static_cast<double>(t.DHV[b]) - t.DHV[a]) * share);
-}
-
 // The entry a vertex takes where the path has a level piece at the vertex's depth that
 // the polygon has fewer vertices for: an entry or exit piece running level to the
 // structure's face, of which the polygon keeps only the end on the face. Each vertex
@@ -202,7 +188,7 @@ void LeftPressures(const Vec& X, const Vec& Z, Vec& P, const SeepagePath& t, flo
         } else {
             // A vertex the subdivided flow line has no point for (a structure node
             // ending a vertical stretch): interpolate between the entries around it.
-            h = Bracketed(t, m - 1, m, Z[p]);
+            h = HeadLossBetween(t, m - 1, m, Z[p]);
         }
         P[p] = VertexPressure(Z[p], ZGWLS, h);
     }
@@ -238,7 +224,7 @@ void RightPressures(const Vec& X, const Vec& Z, Vec& P, const SeepagePath& t, fl
                     --m;
             }
         } else {
-            h = Bracketed(t, m + 1, m, Z[p]);
+            h = HeadLossBetween(t, m + 1, m, Z[p]);
         }
         P[p] = VertexPressure(Z[p], ZGWLS, h);
     }
@@ -258,9 +244,28 @@ void KVXPOLYGON(float XGW, float ZGW, Vec& PX, Vec& PZ, const Vec& XS, const Vec
     }
 }
 
+namespace {
+
+// The flow line a side's polygon follows: one running to the face through points in front
+// of it runs there in one piece, and its start stands on the face at its depth, as one at a
+// level or a layer depth does; one starting at the base corner's depth keeps its start.
+FlowLineToTheFace FaceFlowLine(const SideInput& s)
+{
+    FlowLineToTheFace face = TheFacesFlowLine(s);
+    if (face.startInFront && face.ZST[0] < s.ZB.back()) {
+        Vec x;
+        INTERPOLIEREN({face.ZST[0]}, x, s.ZB, s.XB);
+        face.XST[0] = x[0];
+    }
+    return face;
+}
+
+}
+
 PressurePolygons BuildPolygons(const CalcInput& in)
 {
     PressurePolygons r;
+    FlowLineToTheFace L, R;
     try {
         Vec q;
         INTERPOLIEREN({in.ZGWLS}, q, in.L.ZB, in.L.XB);
@@ -269,11 +274,13 @@ PressurePolygons BuildPolygons(const CalcInput& in)
         r.XGWR = q[0];
         INTERPOLIEREN(in.L.ZS, r.XBSL, in.L.ZB, in.L.XB);
         INTERPOLIEREN(in.R.ZS, r.XBSR, in.R.ZB, in.R.XB);
+        L = FaceFlowLine(in.L);
+        R = FaceFlowLine(in.R);
     } catch (const VbError& e) {
         throw RoutineError(e, QStringLiteral("Neuberechnen/KVXPOLYGON"));
     }
-    KVXPOLYGON(r.XGWL, in.ZGWLS, r.XPL, r.ZPL, r.XBSL, in.L.ZS, in.L.XST, in.L.ZST, in.L.XB, in.L.ZB);
-    KVXPOLYGON(r.XGWR, in.ZGWRS, r.XPR, r.ZPR, r.XBSR, in.R.ZS, in.R.XST, in.R.ZST, in.R.XB, in.R.ZB);
+    KVXPOLYGON(r.XGWL, in.ZGWLS, r.XPL, r.ZPL, r.XBSL, in.L.ZS, L.XST, L.ZST, in.L.XB, in.L.ZB);
+    KVXPOLYGON(r.XGWR, in.ZGWRS, r.XPR, r.ZPR, r.XBSR, in.R.ZS, R.XST, R.ZST, in.R.XB, in.R.ZB);
     return r;
 }
 

@@ -39,7 +39,9 @@ struct PressurePolygons {
     std::vector<float> XPR, ZPR, PR;          // right polygon and pressures
 };
 
-// Both polygons of a record's input (pressures not yet set).
+// Both polygons of a record's input (pressures not yet set), each along the face: a flow
+// line running towards it through the soil counts from its start on the face at its depth
+// and its first point on the outline (TheFacesFlowLine).
 PressurePolygons BuildPolygons(const CalcInput& in);
 
 // Pressure (kN/m²) of a vertex at depth z with head loss h, the head measured from

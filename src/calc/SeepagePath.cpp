@@ -1,5 +1,6 @@
 #include "SeepagePath.h"
 #include "Geometry.h"
+#include "InputOrder.h"
 #include "MaxTree.h"
 #include "SingleMath.h"
 #include <algorithm>
@@ -158,6 +159,70 @@ void HeadLossTable(SeepagePath& s, double link)
         s.DHV[i] = CheckedSng(static_cast<double>(s.DHV[i]) + s.DHV[i - 1]);
 }
 
+// A flow line's points in the table, from the line's top down: the left line runs down the
+// table from its start, the right one up it from its end.
+struct LineInTable {
+    int top, step;
+    int at(std::size_t i) const { return top + step * static_cast<int>(i); }
+};
+
+// The head the water has lost where the line, from its top, first reaches depth z, among
+// its first entries up to entry `end`.
+float LossWhereFirstReached(const SeepagePath& s, LineInTable line, std::size_t end, float z)
+{
+    for (std::size_t c = 0; c < end; ++c) {
+        const int a = line.at(c), b = line.at(c + 1);
+        if (s.ZDHV[a] == z)
+            return s.DHV[a];
+        if (s.ZDHV[a] < z && z < s.ZDHV[b])
+            return HeadLossBetween(s, a, b, z);
+    }
+    return s.DHV[line.at(end)];
+}
+
+// A flow line running to the face through points in front of it (ZT, XT subdivided as typed):
+// its entries before its first point on the outline become those of a line running there in
+// one piece, from the same start through the layer depths and structure nodes it crosses.
+void ApproachInOnePiece(SeepagePath& s, const SideInput& side, const Vec& ZT, const Vec& XT, LineInTable line)
+{
+    const FlowLineToTheFace face = TheFacesFlowLine(side);
+    if (face.leftOut == 0)
+        return;
+    const float zf = face.ZST[1], xf = face.XST[1];
+    const auto onTheOutline = [&](const Vec& Z, const Vec& X) {
+        std::size_t i = 0;
+        while (i < Z.size() && !(Z[i] == zf && X[i] == xf))
+            ++i;
+        return i;
+    };
+    Vec ZO, XO, KO;
+    PHILINIE(ZO, XO, KO, side.ZS, side.KFS, face.ZST, face.XST, side.ZB, side.XB);
+    const std::size_t end = onTheOutline(ZT, XT), endInOnePiece = onTheOutline(ZO, XO);
+    if (end == ZT.size() || endInOnePiece == ZO.size())
+        return;
+    Vec loss(endInOnePiece);
+    for (std::size_t i = 0; i < endInOnePiece; ++i)
+        loss[i] = LossWhereFirstReached(s, line, end, ZO[i]);
+    // The entries replaced, and those replacing them, in table order.
+    const int first = std::min(line.at(0), line.at(end - 1));
+    auto replace = [&](Vec& table, const Vec& values) {
+        Vec ordered(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(endInOnePiece));
+        if (line.step < 0)
+            std::reverse(ordered.begin(), ordered.end());
+        table.erase(table.begin() + first, table.begin() + first + static_cast<std::ptrdiff_t>(end));
+        table.insert(table.begin() + first, ordered.begin(), ordered.end());
+    };
+    replace(s.DHV, loss);
+    replace(s.ZDHV, ZO);
+    replace(s.XDHV, XO);
+    CheckListSize(s.ZDHV.size());
+    if (line.step > 0) {
+        const int shift = static_cast<int>(endInOnePiece) - static_cast<int>(end);
+        s.NDHL += shift;
+        s.NDHR += shift;
+    }
+}
+
 float FlowLineLength(const Vec& Z, const Vec& X, float total)
 {
     for (std::size_t k = 1; k < Z.size(); ++k)
@@ -180,6 +245,31 @@ float PHILINIE(Vec& ZT, Vec& XT, Vec& KT, const Vec& ZS, const Vec& KFS,
     } catch (const VbError& e) {
         throw RoutineError(e, QStringLiteral("Neuberechnen/PHILINIE"));
     }
+}
+
+FlowLineToTheFace TheFacesFlowLine(const SideInput& s)
+{
+    FlowLineToTheFace face{s.ZST, s.XST};
+    const std::size_t first = FirstOnTheOutline(s);
+    if (first == 0 || first >= s.ZST.size())
+        return face;
+    face.startInFront = true;
+    face.leftOut = first - 1;
+    face.ZST.erase(face.ZST.begin() + 1, face.ZST.begin() + static_cast<std::ptrdiff_t>(first));
+    face.XST.erase(face.XST.begin() + 1, face.XST.begin() + static_cast<std::ptrdiff_t>(first));
+    return face;
+}
+
+float HeadLossBetween(const SeepagePath& t, int a, int b, float z)
+{
+    const int last = static_cast<int>(t.ZDHV.size()) - 1;
+    if (a < 0 || b < 0 || a > last || b > last)
+        return 0;
+    const float za = t.ZDHV[a], zb = t.ZDHV[b];
+    if (!(za <= z && z <= zb && za < zb))
+        return 0;
+    const double share = (static_cast<double>(z) - za) / (static_cast<double>(zb) - za);
+    return CheckedSng(t.DHV[a] + (static_cast<double>(t.DHV[b]) - t.DHV[a]) * share);
 }
 
 SeepagePath ComputeSeepagePath(const CalcInput& in)
@@ -217,5 +307,8 @@ SeepagePath ComputeSeepagePath(const CalcInput& in)
     s.KEQ = SngDiv(s.LGES, s.SLK);
     s.VF = CheckedSng(static_cast<double>(s.KEQ) * s.GRAD);
     HeadLossTable(s, link);
+    // The right line first: its entries end the table, so the left line's stay where they are.
+    ApproachInOnePiece(s, R, s.ZTR, s.XTR, {static_cast<int>(s.ZDHV.size()) - 1, -1});
+    ApproachInOnePiece(s, L, s.ZTL, s.XTL, {0, +1});
     return s;
 }

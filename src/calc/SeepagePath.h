@@ -27,6 +27,18 @@ void SplitAtNodes(std::vector<float>& ZT, std::vector<float>& XT, const std::vec
 float PermeabilitiesAndSum(std::vector<float>& KT, const std::vector<float>& ZT, const std::vector<float>& XT,
                            const std::vector<float>& ZS, const std::vector<float>& KFS);
 
+// A flow line running towards the structure's face through the soil: its points after its
+// start and before its first point on the outline lead the water to the face and lose head
+// on the way, but the face meets the water only from that point down. The face is computed
+// as for a line running to it in one piece from the same start: the flow line without those
+// points (all of it where it has none).
+struct FlowLineToTheFace {
+    std::vector<float> ZST, XST;
+    std::size_t leftOut = 0;       // points left out
+    bool startInFront = false;     // the start lies off the outline, in front of the face
+};
+FlowLineToTheFace TheFacesFlowLine(const SideInput& s);
+
 struct SeepagePath {
     float LGES = 0, HDIFF = 0, GRAD = 0;       // path length, head difference, gradient
     std::vector<float> ZTL, XTL, KTL;           // subdivided left flow line
@@ -34,9 +46,17 @@ struct SeepagePath {
     float SUML = 0, SUMR = 0;                   // PHILINIE's sums of each side
     float KLINK = 0;                            // permeability of the link
     float SLK = 0, KEQ = 0, VF = 0;             // total resistance, equivalent permeability, velocity
-    std::vector<float> DHV, ZDHV, XDHV;         // head-loss table: cumulative loss, depth and x, in path order
+    // Head-loss table: cumulative loss, depth and x, in path order, at the points the face
+    // meets: a flow line running to the face through points in front of it is listed as if it
+    // ran there in one piece, each of those entries with the head lost where the path first
+    // reaches its depth.
+    std::vector<float> DHV, ZDHV, XDHV;
     int NDHL = 0, NDHR = 0;                     // table entries of the left and right base corner
 };
 
 // The whole flow path of a record's input.
 SeepagePath ComputeSeepagePath(const CalcInput& in);
+
+// Head loss at depth z between the table entries a (upper) and b (lower), linear in depth
+// (one straight piece in one layer lies between two entries); 0 when they do not bracket z.
+float HeadLossBetween(const SeepagePath& t, int a, int b, float z);

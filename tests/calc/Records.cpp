@@ -196,4 +196,14 @@ Record ThinWall()
     return {-3, 0, layers, layers, {{0, 0}, {0, 8}}, {{0.5f, 0}, {0.5f, 8}}, {{0, -4}, {0, 8}}, {{0.5f, -4}, {0.5f, 8}}};
 }
 
+Record TowardsTheFace()
+{
+    Record r = ThinWall();
+    r.flowL = {{-3, 0}, {-1, 1}, {0, 2}, {0, 9}};
+    r.flowR = {{3, 0}, {1.4f, 0.5f}, {0.4f, 2}, {0.4f, 9}};
+    r.outlineL = {{0, -4}, {0, 9}};
+    r.outlineR = {{0.4f, -4}, {0.4f, 9}};
+    return r;
+}
+
 }

@@ -51,4 +51,8 @@ Record ZeroPathLengthEqualLevels();
 // A thin wall in two layers: levels -3/0; layers 0, 4, 12 (KF 0, 1e-4, 2e-5) on both
 // sides; faces x = 0 and 0.5 from z = -4 down to 8, the flow lines from the ground down.
 Record ThinWall();
+// The thin wall's levels and layers, faces x = 0 and 0.4 down to a base at 9; each flow
+// line runs from the ground towards the face through a point in front of it, meeting the
+// face at z = 2: left (-3, 0), (-1, 1), (0, 2); right (3, 0), (1.4, 0.5), (0.4, 2).
+Record TowardsTheFace();
 }

@@ -1,5 +1,7 @@
 #include "Records.h"
+#include "calc/Geometry.h"
 #include "calc/PressurePolygon.h"
+#include "calc/SectionRows.h"
 #include "calc/SeepagePath.h"
 #include "calc/SingleMath.h"
 #include <cmath>
@@ -14,6 +16,15 @@ constexpr float P01562 = 0x1.3fe5c8p-3f;
 
 // The pressure of a head already rounded to 5 decimals: ten times it, as Single.
 float Tenfold(float head) { return static_cast<float>(static_cast<double>(head) * 10); }
+
+// Figures as the pages print them, to two decimals.
+std::vector<double> printed(const Vec& p)
+{
+    std::vector<double> r;
+    for (const float v : p)
+        r.push_back(std::round(static_cast<double>(v) * 100) / 100);
+    return r;
+}
 
 struct SeepageCase {
     const char* name;
@@ -303,12 +314,6 @@ TEST(PressurePolygon, EntryAndExitPiecesBesideTheStructureLoseTheHeadAHandCalcul
          {-3, 0, 0, 4, 8}, {0, 30, 29.62, 68.10, 100.48}, {0, 30, 29.6189995f, 68.0951996f, 100.476196f},
          {-1, 0, 0, 4, 8}, {0, 10, 10.38, 51.90, 99.52}, {0, 10, 10.3810005f, 51.9048004f, 99.5238037f}},
     };
-    const auto printed = [](const Vec& p) {
-        std::vector<double> r;
-        for (const float v : p)
-            r.push_back(std::round(static_cast<double>(v) * 100) / 100);
-        return r;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CalcInput in = ToInput(c.record);
@@ -320,6 +325,63 @@ TEST(PressurePolygon, EntryAndExitPiecesBesideTheStructureLoseTheHeadAHandCalcul
         EXPECT_EQ(p.ZPR, c.ZPR);
         EXPECT_EQ(printed(p.PR), c.handPR);
         EXPECT_EQ(p.PR, c.PR);
+    }
+}
+
+// A flow line running through the soil towards the face: its points in front of the face
+// only lose head. Every vertex lies on the face, and takes the head lost where the path
+// first reaches its depth, so the figures are the hand calculation's: layers in series,
+// head lost in proportion to length over permeability (sections 0-4 m k = 1E-04, 4-12 m
+// k = 2E-05), levels -3 / 0, pressure = 10 x (depth below the left level - head lost).
+TEST(PressurePolygon, AFlowLineRunningTowardsTheFaceGivesFiguresOnTheFaceAlone)
+{
+    struct Case {
+        const char* name;
+        Record record;
+        Vec ZPL;
+        std::vector<double> handPL;
+        Vec ZPR;
+        std::vector<double> handPR;
+    };
+    auto lines = [](std::vector<std::array<float, 2>> flowL, std::vector<std::array<float, 2>> flowR) {
+        Record r = Records::TowardsTheFace();
+        r.flowL = std::move(flowL);
+        r.flowR = std::move(flowR);
+        return r;
+    };
+    const Case cases[] = {
+        // Sum of L/k 628 858 s.
+        {"one piece in front", lines({{-3, 0}, {0, 2}, {0, 9}}, {{3, 0}, {0.4f, 2}, {0.4f, 9}}),
+         {-3, 0, 2, 4, 9}, {0, 30, 48.28, 67.33, 105.40}, {0, 2, 4, 9}, {0, 21.56, 42.52, 104.45}},
+        // 631 294 s; the points in front would have given 38.94 at (-1, 1) and 5.80 at (1.4, 0.5).
+        {"two pieces in front", Records::TowardsTheFace(),
+         {-3, 0, 2, 4, 9}, {0, 30, 48.27, 67.31, 105.43}, {0, 2, 4, 9}, {0, 21.65, 42.60, 104.48}},
+        // 634 488 s; the left line passes the layer depth 4 at a point of its own, the right
+        // one inside a piece: the face takes the head lost there.
+        {"several pieces in front, across a layer depth",
+         lines({{-4, 0}, {-2, 3}, {-1, 4}, {-0.5f, 5}, {0, 6}, {0, 9}},
+               {{3, 0}, {2, 1}, {1.4f, 2.5f}, {0.9f, 5}, {0.4f, 6}, {0.4f, 9}}),
+         {-3, 0, 4, 6, 9}, {0, 30, 67.63, 82.34, 105.25}, {0, 4, 6, 9}, {0, 42.16, 67.21, 104.30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CalcInput in = ToInput(c.record);
+        PressurePolygons p = BuildPolygons(in);
+        ComputePressures(p, ComputeSeepagePath(in), in.ZGWLS);
+        EXPECT_EQ(p.XPL, Vec(c.ZPL.size(), 0.0f));
+        EXPECT_EQ(p.ZPL, c.ZPL);
+        EXPECT_EQ(printed(p.PL), c.handPL);
+        EXPECT_EQ(p.XPR, Vec(c.ZPR.size(), 0.4f));
+        EXPECT_EQ(p.ZPR, c.ZPR);
+        EXPECT_EQ(printed(p.PR), c.handPR);
+        // Every row lies on a vertical face: no horizontal section, no vertical component.
+        for (const auto& rows : {ComputeSectionRows(LeftSide, p.XPL, p.ZPL, p.PL),
+                                 ComputeSectionRows(RightSide, p.XPR, p.ZPR, p.PR)}) {
+            for (const SectionRow& row : rows) {
+                EXPECT_FALSE(row.horizontal) << row.X << ", " << row.Z;
+                EXPECT_EQ(row.WV, 0.0f) << row.X << ", " << row.Z;
+            }
+        }
     }
 }
 
