@@ -296,3 +296,16 @@ void ComputePressures(PressurePolygons& poly, const SeepagePath& path, float ZGW
     LeftPressures(poly.XPL, poly.ZPL, poly.PL, path, ZGWLS);
     RightPressures(poly.XPR, poly.ZPR, poly.PR, path, ZGWLS);
 }
+
+CornerPressure BaseCorner(int16_t K, const PressurePolygons& poly, const SeepagePath& path, const CalcInput& in)
+{
+    const bool left = K == LeftSide;
+    const SideInput& s = left ? in.L : in.R;
+    const Vec& X = left ? poly.XPL : poly.XPR;
+    const Vec& Z = left ? poly.ZPL : poly.ZPR;
+    const Vec& P = left ? poly.PL : poly.PR;
+    if (X.back() == s.XB.back() && Z.back() == s.ZB.back())
+        return {X.back(), Z.back(), P.back()};
+    const float h = path.DHV[left ? path.NDHL : path.NDHR];
+    return {s.XB.back(), s.ZB.back(), VertexPressure(s.ZB.back(), in.ZGWLS, h)};
+}

@@ -4,6 +4,7 @@
 // flow-line point and structure node; and the actual water pressure at each vertex.
 #include "CalcInput.h"
 #include "SeepagePath.h"
+#include <cstdint>
 #include <vector>
 
 // A polygon as it is built, point by point.
@@ -51,3 +52,14 @@ float VertexPressure(float z, float ZGWLS, float h);
 // The pressure at every vertex of both polygons, each vertex's head loss taken from
 // the head-loss table in polygon order.
 void ComputePressures(PressurePolygons& poly, const SeepagePath& path, float ZGWLS);
+
+// A base corner and the water pressure there.
+struct CornerPressure {
+    float x = 0, z = 0, p = 0;
+};
+
+// The base corner of side K and its pressure, which the base components take: the polygon's
+// last vertex where that is the outline's last point. A polygon whose outline ends in a
+// level run (a heel from the foot of the face to the corner) ends at the run's start; the
+// corner is then the outline's last point, with the head lost down to it along the heel.
+CornerPressure BaseCorner(int16_t K, const PressurePolygons& poly, const SeepagePath& path, const CalcInput& in);

@@ -76,8 +76,9 @@ bool clsBERECHNEN::calculate()
     PressurePolygons poly = BuildPolygons(in_);
     const SeepagePath path = ComputeSeepagePath(in_);
     ComputePressures(poly, path, in_.ZGWLS);
-    const BaseCorners base = ComputeBaseCorners(poly.XPL.back(), poly.ZPL.back(), poly.PL.back(),
-                                                poly.XPR.back(), poly.ZPR.back(), poly.PR.back());
+    const CornerPressure cornerL = BaseCorner(LeftSide, poly, path, in_);
+    const CornerPressure cornerR = BaseCorner(RightSide, poly, path, in_);
+    const BaseCorners base = ComputeBaseCorners(cornerL.x, cornerL.z, cornerL.p, cornerR.x, cornerR.z, cornerR.p);
     if (!base.valid) {
         message(QStringLiteral("Bitte überprüfen Sie die Eingabe! Sie haben eine\n"
                                "vertikale oder nach oben gerichtete Sohlfläche!"),

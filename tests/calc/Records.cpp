@@ -206,4 +206,11 @@ Record TowardsTheFace()
     return r;
 }
 
+Record Heel()
+{
+    const std::vector<std::array<float, 2>> layers{{0, 0}, {10, 5e-5f}};
+    return {-2, 0, layers, layers, {{0, 0}, {0, 4}, {2, 4}}, {{6, 0}, {6, 4}}, {{0, -1}, {0, 4}, {2, 4}},
+            {{6, -1}, {6, 4}}};
+}
+
 }

@@ -55,4 +55,8 @@ Record ThinWall();
 // line runs from the ground towards the face through a point in front of it, meeting the
 // face at z = 2: left (-3, 0), (-1, 1), (0, 2); right (3, 0), (1.4, 0.5), (0.4, 2).
 Record TowardsTheFace();
+// A box on one layer (boundaries 0 and 10, k = 5E-05 between), levels -2/0: the left
+// outline (0, -1), (0, 4) ends in a heel to the base corner (2, 4), the right face is
+// x = 6 down to 4; the flow lines run from the ground along the outlines.
+Record Heel();
 }

@@ -4,6 +4,7 @@
 #include "platform/runtime/Yield.h"
 #include "setup/SuiteSetup.h"
 #include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
@@ -424,6 +425,59 @@ TEST(BERECHNUNG, AnExitPieceInFrontOfTheWallGivesTheBaseTheHandFigures)
     EXPECT_TRUE(p.dialogs().boxes().empty());
     const std::array<float, 4> A1 = BaseComponents(p);
     EXPECT_EQ(A1, (std::array<float, 4>{0, -96.0194016f, 0, -94.5631027f}));
+}
+
+// An outline ending in a level run from the foot of the face to the base corner (a heel):
+// each base corner takes the pressure at that corner, after the head lost along the heel,
+// and its components follow the base from that corner. Hand figures: layers in series,
+// head lost in proportion to length over permeability, pressure = 10 x (depth below the
+// left level - head lost), the horizontal component p times the base's rise over its run.
+TEST(BERECHNUNG, EachBaseCornerBeyondAHeelTakesTheFiguresAtThatCorner)
+{
+    const struct {
+        const char* name;
+        Record record;
+        std::array<double, 4> A1;   // WHL, WVL, WHR, WVR to two decimals
+    } cases[] = {
+        // Sum of L/k 280 000 s: 6 of 14 m lost at (2, 4), 10 at (6, 4); the foot of the face
+        // (0, 4) has 54.29.
+        {"left heel, one layer", Records::Heel(), {0, -51.43, 0, -45.71}},
+        // The mirror: 4 of 14 m lost at (0, 4), 8 at the right corner (4, 4), 10 at the foot (6, 4).
+        {"right heel, one layer",
+         [] {
+             Record r = Records::Heel();
+             r.outlineL = {{0, -1}, {0, 4}};
+             r.flowL = {{0, 0}, {0, 4}};
+             r.outlineR = {{6, -1}, {6, 4}, {4, 4}};
+             r.flowR = {{6, 0}, {6, 4}, {4, 4}};
+             return r;
+         }(),
+         {0, -54.29, 0, -48.57}},
+        // A weir in two layers (0-2 m k = 1E-04, 2-10 m k = 2E-05) with a cutoff ending in a
+        // heel on the left and a heel on the right, the base rising from (0.5, 5) to (5.5, 3)
+        // (2 over 5): sum of L/k 559 258 s, 195 000 s of it down to the left corner and
+        // 464 258 s to the right one. The feet of the faces have 63.92 and 32.50, and the
+        // base from (0, 5) to (6, 3) rises 2 over 6.
+        {"heels on both sides, two layers, a sloping base",
+         [] {
+             const std::vector<std::array<float, 2>> layers{{0, 0}, {2, 1e-4f}, {10, 2e-5f}};
+             return Record{-2, 0, layers, layers, {{0, 0}, {0, 5}, {0.5f, 5}}, {{6, 0}, {6, 3}, {5.5f, 3}},
+                           {{0, -3}, {0, 5}, {0.5f, 5}}, {{6, -1}, {6, 3}, {5.5f, 3}}};
+         }(),
+         {25.21, -63.03, 13.36, -33.40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject p;
+        StoreRecord(p, ID, c.record);
+        EXPECT_TRUE(Calculate(p));
+        EXPECT_TRUE(p.dialogs().boxes().empty());
+        std::array<double, 4> printed{};
+        const std::array<float, 4> A1 = BaseComponents(p);
+        for (std::size_t i = 0; i < 4; ++i)
+            printed[i] = std::round(static_cast<double>(A1[i]) * 100) / 100;
+        EXPECT_EQ(printed, c.A1);
+    }
 }
 
 TEST(BERECHNUNG, EqualDepthsAndAZeroKValueAreComputed)
