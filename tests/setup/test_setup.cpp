@@ -740,13 +740,14 @@ TEST(Setup, OnARealFatTheSuiteIsLaidOutReadyToStart)
                               "Archiv",          "Vorgaben", "Projekt",  "Projekt",  "Einstellung",
                               "Rahmenprogramm (Ersatz)"};
     for (const bool open : {false, true}) {
-        SCOPED_TRACE(open ? "others may write" : "the mount's user alone");
         QTemporaryDir dir;
         const QString root = dir.path() + "/suite";
         ASSERT_TRUE(QDir().mkdir(root));
         const FatMount fat(root, open ? QStringList{"allow_other", "umask=000"} : QStringList());
+        // The reason alone, one line: a trace in scope would follow it with its file and line.
         if (!fat.whyNot().isEmpty())
             GTEST_SKIP() << "no FAT to mount: " << fat.whyNot().toStdString();
+        SCOPED_TRACE(open ? "others may write" : "the mount's user alone");
         SuiteOptions options;
         options.root = root;
         options.exe = SmallProgram(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
