@@ -315,6 +315,13 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
     riseAboveTheLevel.flowR = {{0.5f, 0}, {0.5f, 5}, {0.5f, 4}, {0.5f, 8}};
     auto leavesBesideReversed = leftLeavesTheFace;
     leavesBesideReversed.flowR = rightReversed.flowR;
+    // Both ends of the piece on the outline, the piece itself through the concrete.
+    auto leftCutThroughAToe = Records::ThinWall();
+    leftCutThroughAToe.outlineL = {{0, -2}, {0, 4}, {-2, 4}, {-2, 6}};
+    leftCutThroughAToe.flowL = {{0, 0}, {0, 4}, {-2, 6}};
+    auto rightCutThroughAToe = Records::ThinWall();
+    rightCutThroughAToe.outlineR = {{0.5f, -4}, {0.5f, 4}, {2.5f, 4}, {2.5f, 8}};
+    rightCutThroughAToe.flowR = {{0.5f, 0}, {0.5f, 4}, {2.5f, 8}};
     // Beyond the half centimetre a typed point may be off its face.
     auto rightCentimetreBeside = Records::ThinWall();
     rightCentimetreBeside.flowR = {{0.5f, 0}, {0.51f, 4}, {0.5f, 8}};
@@ -364,6 +371,13 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
         {"right flow line leaving the face and coming back", rightLeavesTheFace,
          flowRight + QStringLiteral("der Punkt der Zeile 2 (x = 1, z = 2) liegt nicht auf dem Bauwerk; ")
                          + alongTheOutline, input},
+        {"left flow line cutting through a toe", leftCutThroughAToe,
+         flowLeft + QStringLiteral("die Strecke von Zeile 1 (x = 0, z = 4) bis Zeile 2 (x = -2, z = 6) verläuft "
+                                   "nicht am Bauwerk entlang; ") + alongTheOutline, input},
+        {"right flow line cutting through a toe", rightCutThroughAToe,
+         flowRight + QStringLiteral("die Strecke von Zeile 1 (x = %1, z = 4) bis Zeile 2 (x = %2, z = 8) verläuft "
+                                    "nicht am Bauwerk entlang; ")
+                         .arg(CStr(Variant(0.5f)), CStr(Variant(2.5f))) + alongTheOutline, input},
         {"right flow line a centimetre beside its face", rightCentimetreBeside,
          flowRight + QStringLiteral("der Punkt der Zeile 1 (x = %1, z = 4) liegt nicht auf dem Bauwerk; ")
                          .arg(CStr(Variant(0.51f))) + alongTheOutline, input},
