@@ -1,5 +1,4 @@
 #include "InputOrder.h"
-#include "MaxTree.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -96,25 +95,24 @@ Span WithinReachOfSegment(double px, double pz, double dx, double dz, double x1,
     return s;
 }
 
-// The outline's segments (a single point counts as one), so that those a point or a
-// piece may lie along are found by depth without trying every segment: a long flow line
-// along a long outline would otherwise cost the product of their lengths.
+// The outline's segments (a single point counts as one) in a tree of boxes, halved
+// along their longer side, so that those near a point or a piece are found without trying
+// every segment: a long flow line along a long outline would otherwise cost the product
+// of their lengths, down a face as along a level base.
 class OutlineSegments {
 public:
-    explicit OutlineSegments(const SideInput& s) : s_(s), tops_(s.ZB.size() > 1 ? s.ZB.size() - 1 : 1)
+    explicit OutlineSegments(const SideInput& s) : s_(s)
     {
-        for (std::size_t b = 0; b < tops_.size(); ++b)
+        const std::size_t n = s.ZB.size() > 1 ? s.ZB.size() - 1 : 1;
+        for (std::size_t b = 0; b < n; ++b)
             order_.push_back(b);
-        std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return top(a) < top(b); });
-        for (std::size_t pos = 0; pos < order_.size(); ++pos) {
-            tops_[pos] = top(order_[pos]);
-            bottoms_.set(pos, bottom(order_[pos]));
-        }
+        boxes_.resize(4 * n);
+        build(1, 0, n);
     }
 
     bool holds(float x, float z) const
     {
-        return anyNear(z, z, [&](std::size_t a, std::size_t b) {
+        return anyNear(Box{x, x, z, z}, [&](std::size_t a, std::size_t b) {
             return DistanceFromSegment(x, z, s_.XB[a], s_.ZB[a], s_.XB[b], s_.ZB[b]) <= OnOutlineTolerance;
         });
     }
@@ -127,14 +125,16 @@ public:
             return holds(x1, z1);
         const double dx = double(x2) - x1, dz = double(z2) - z1;
         std::vector<Span> near;
-        anyNear(std::min(z1, z2), std::max(z1, z2), [&](std::size_t a, std::size_t b) {
-            Span s = WithinReachOfSegment(x1, z1, dx, dz, s_.XB[a], s_.ZB[a], s_.XB[b], s_.ZB[b], OnOutlineTolerance);
-            s.lo = std::max(s.lo, 0.0);
-            s.hi = std::min(s.hi, 1.0);
-            if (!s.empty())
-                near.push_back(s);
-            return false;
-        });
+        anyNear(Box{std::min(x1, x2), std::max(x1, x2), std::min(z1, z2), std::max(z1, z2)},
+                [&](std::size_t a, std::size_t b) {
+                    Span s = WithinReachOfSegment(x1, z1, dx, dz, s_.XB[a], s_.ZB[a], s_.XB[b], s_.ZB[b],
+                                                  OnOutlineTolerance);
+                    s.lo = std::max(s.lo, 0.0);
+                    s.hi = std::min(s.hi, 1.0);
+                    if (!s.empty())
+                        near.push_back(s);
+                    return false;
+                });
         std::sort(near.begin(), near.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
         // The spans' ends carry rounding: a gap must be wider than a billionth of the piece.
         constexpr double rounding = 1e-9;
@@ -148,43 +148,73 @@ public:
     }
 
 private:
-    // Calls near(a, b) for the outline's segments a-b reaching into the depths from top
-    // to bottom (and the tolerance), until it returns true; true if it did.
-    template <class Near>
-    bool anyNear(float top, float bottom, Near near) const
+    struct Box {
+        double left, right, top, bottom;
+    };
+
+    Box boxOf(std::size_t segment) const
     {
-        // Of the segments beginning no deeper than the bottom, those reaching down to the top.
-        const double reach = OnOutlineTolerance;
-        const std::size_t end =
-            std::size_t(std::upper_bound(tops_.begin(), tops_.end(), bottom + reach) - tops_.begin());
-        const float above = std::nextafter(static_cast<float>(top - reach), -std::numeric_limits<float>::infinity());
-        for (std::size_t pos = bottoms_.firstAbove(0, end, above); pos != MaxTree::none;
-             pos = bottoms_.firstAbove(pos + 1, end, above)) {
-            const auto [a, b] = ends(order_[pos]);
-            if (near(a, b))
-                return true;
-        }
-        return false;
+        const auto [a, b] = ends(segment);
+        return {std::min(s_.XB[a], s_.XB[b]), std::max(s_.XB[a], s_.XB[b]), std::min(s_.ZB[a], s_.ZB[b]),
+                std::max(s_.ZB[a], s_.ZB[b])};
     }
+
+    // The box of the segments order_[lo, hi) at node, and below it the boxes of its halves.
+    void build(std::size_t node, std::size_t lo, std::size_t hi)
+    {
+        Box box = boxOf(order_[lo]);
+        for (std::size_t pos = lo + 1; pos < hi; ++pos) {
+            const Box more = boxOf(order_[pos]);
+            box = {std::min(box.left, more.left), std::max(box.right, more.right), std::min(box.top, more.top),
+                   std::max(box.bottom, more.bottom)};
+        }
+        boxes_[node] = box;
+        if (hi - lo == 1)
+            return;
+        const bool wide = box.right - box.left > box.bottom - box.top;
+        const auto centre = [&](std::size_t segment) {
+            const Box b = boxOf(segment);
+            return wide ? b.left + b.right : b.top + b.bottom;
+        };
+        const std::size_t mid = (lo + hi) / 2;
+        std::nth_element(order_.begin() + std::ptrdiff_t(lo), order_.begin() + std::ptrdiff_t(mid),
+                         order_.begin() + std::ptrdiff_t(hi),
+                         [&](std::size_t a, std::size_t b) { return centre(a) < centre(b); });
+        build(2 * node, lo, mid);
+        build(2 * node + 1, mid, hi);
+    }
+
+    // Calls near(a, b) for the outline's segments a-b whose boxes come within the tolerance
+    // of the box asked for, until it returns true; true if it did.
+    template <class Near>
+    bool anyNear(const Box& asked, Near near) const
+    {
+        const double reach = OnOutlineTolerance;
+        const Box within{asked.left - reach, asked.right + reach, asked.top - reach, asked.bottom + reach};
+        return anyNear(within, near, 1, 0, order_.size());
+    }
+    template <class Near>
+    bool anyNear(const Box& within, Near& near, std::size_t node, std::size_t lo, std::size_t hi) const
+    {
+        const Box& box = boxes_[node];
+        if (box.left > within.right || box.right < within.left || box.top > within.bottom || box.bottom < within.top)
+            return false;
+        if (hi - lo == 1) {
+            const auto [a, b] = ends(order_[lo]);
+            return near(a, b);
+        }
+        const std::size_t mid = (lo + hi) / 2;
+        return anyNear(within, near, 2 * node, lo, mid) || anyNear(within, near, 2 * node + 1, mid, hi);
+    }
+
     std::pair<std::size_t, std::size_t> ends(std::size_t segment) const
     {
         return s_.ZB.size() > 1 ? std::pair{segment, segment + 1} : std::pair{segment, segment};
     }
-    float top(std::size_t segment) const
-    {
-        const auto [a, b] = ends(segment);
-        return std::min(s_.ZB[a], s_.ZB[b]);
-    }
-    float bottom(std::size_t segment) const
-    {
-        const auto [a, b] = ends(segment);
-        return std::max(s_.ZB[a], s_.ZB[b]);
-    }
 
     const SideInput& s_;
-    std::vector<float> tops_;          // each segment's upper depth, ascending
-    std::vector<std::size_t> order_;   // segments by their upper depth
-    MaxTree bottoms_{tops_.size()};    // each segment's lower depth, in that order
+    std::vector<std::size_t> order_;   // the segments, each node's in one stretch
+    std::vector<Box> boxes_;           // node k's halves are nodes 2k and 2k + 1
 };
 
 }
