@@ -32,11 +32,18 @@ std::optional<FlowLineSlip> FlowLineSlipOf(const SideInput& s, float level);
 // the exact one in x and in z.
 inline constexpr double OnOutlineTolerance = 0.0071;
 
-// The first point of the flow line, after its first point on the structure's outline,
-// that does not lie on the outline. The pressures are those of the water along the
-// structure: from where the line meets the outline (an entry or exit piece may run to it)
-// it follows the outline down to the base corner. None for a line that does.
-std::optional<std::size_t> OffTheOutline(const SideInput& s);
+// Where a flow line leaves the structure's outline: a point off it, or a piece between two
+// points on it that cuts across (through the structure, or past a corner it skips).
+struct OutlineLeft {
+    std::size_t point;   // the point off the outline, or the piece's lower end
+    bool piece;          // the piece from the point before, whose ends both lie on the outline
+};
+
+// Where the flow line, after its first point on the structure's outline, first leaves
+// it. The pressures are those of the water along the structure: from where the line
+// meets the outline (an entry or exit piece may run to it) each of its pieces runs along
+// the outline, within the tolerance, down to the base corner. None for a line that does.
+std::optional<OutlineLeft> OffTheOutline(const SideInput& s);
 
 // The position of the flow line's first point on the structure's outline (within the
 // tolerance above); the number of its points when none lies on it.

@@ -242,15 +242,21 @@ bool clsBERECHNEN::flowLineFollowable(int16_t K)
 bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
 {
     const SideInput& s = K == LeftSide ? in_.L : in_.R;
-    const std::optional<std::size_t> off = OffTheOutline(s);
+    const std::optional<OutlineLeft> off = OffTheOutline(s);
     if (!off)
         return true;
-    const std::size_t i = *off;
+    const QStringList& rows = (K == LeftSide ? rowsL_ : rowsR_).flowLine;
+    const std::size_t i = off->point;
+    const auto point = [&](std::size_t j) {
+        return QStringLiteral("Zeile %1 (x = %2, z = %3)").arg(rows[qsizetype(j)], Number(s.XST[j]), Number(s.ZST[j]));
+    };
+    const QString where = off->piece
+                              ? QStringLiteral("die Strecke von %1 bis %2 verläuft nicht am Bauwerk entlang")
+                                    .arg(point(i - 1), point(i))
+                              : QStringLiteral("der Punkt der %1 liegt nicht auf dem Bauwerk").arg(point(i));
     return refuse(InputMessageOpening(InputListName::FlowLine, K),
-                  QStringLiteral("der Punkt der Zeile %1 (x = %2, z = %3) liegt nicht auf dem Bauwerk; die "
-                                 "Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur Sohlecke")
-                      .arg((K == LeftSide ? rowsL_ : rowsR_).flowLine[qsizetype(i)], Number(s.XST[i]),
-                           Number(s.ZST[i])));
+                  where + QStringLiteral("; die Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur "
+                                         "Sohlecke"));
 }
 
 bool clsBERECHNEN::refuse(const QString& list, const QString& fault)

@@ -316,6 +316,16 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
     riseAboveTheLevel.flowR = {{0.5f, 0}, {0.5f, 5}, {0.5f, 4}, {0.5f, 8}};
     auto leavesBesideReversed = leftLeavesTheFace;
     leavesBesideReversed.flowR = rightReversed.flowR;
+    // Both ends of the piece on the outline, the piece itself through the concrete.
+    auto leftCutThroughAToe = Records::ThinWall();
+    leftCutThroughAToe.outlineL = {{0, -2}, {0, 4}, {-2, 4}, {-2, 6}};
+    leftCutThroughAToe.flowL = {{0, 0}, {0, 4}, {-2, 6}};
+    auto rightCutThroughAToe = Records::ThinWall();
+    rightCutThroughAToe.outlineR = {{0.5f, -4}, {0.5f, 4}, {2.5f, 4}, {2.5f, 8}};
+    rightCutThroughAToe.flowR = {{0.5f, 0}, {0.5f, 4}, {2.5f, 8}};
+    // Beyond the half centimetre a typed point may be off its face.
+    auto rightCentimetreBeside = Records::ThinWall();
+    rightCentimetreBeside.flowR = {{0.5f, 0}, {0.51f, 4}, {0.5f, 8}};
     const QString baseCornerRule =
         QStringLiteral("die Sohlecke ist der letzte und der tiefste Punkt des Bauwerkes: es wird von oben nach unten "
                        "eingegeben, und ein Sporn, der unter die Sohle reicht, wird nicht berechnet!");
@@ -362,6 +372,16 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
         {"right flow line leaving the face and coming back", rightLeavesTheFace,
          flowRight + QStringLiteral("der Punkt der Zeile 2 (x = 1, z = 2) liegt nicht auf dem Bauwerk; ")
                          + alongTheOutline, input},
+        {"left flow line cutting through a toe", leftCutThroughAToe,
+         flowLeft + QStringLiteral("die Strecke von Zeile 1 (x = 0, z = 4) bis Zeile 2 (x = -2, z = 6) verläuft "
+                                   "nicht am Bauwerk entlang; ") + alongTheOutline, input},
+        {"right flow line cutting through a toe", rightCutThroughAToe,
+         flowRight + QStringLiteral("die Strecke von Zeile 1 (x = %1, z = 4) bis Zeile 2 (x = %2, z = 8) verläuft "
+                                    "nicht am Bauwerk entlang; ")
+                         .arg(CStr(Variant(0.5f)), CStr(Variant(2.5f))) + alongTheOutline, input},
+        {"right flow line a centimetre beside its face", rightCentimetreBeside,
+         flowRight + QStringLiteral("der Punkt der Zeile 1 (x = %1, z = 4) liegt nicht auf dem Bauwerk; ")
+                         .arg(CStr(Variant(0.51f))) + alongTheOutline, input},
         // The order of the checks: a flow line is matched with its outline only after
         // the base is, and a line's descent before its start.
         {"a reversed flow line beside a base in no one layer", reversedBesideDeepBase,
@@ -409,6 +429,49 @@ TEST(BERECHNUNG, FlowLinesFromTheWaterDownToTheBaseCornerComputeAsBefore)
         EXPECT_TRUE(Calculate(p));
         EXPECT_TRUE(p.dialogs().boxes().empty());
         EXPECT_EQ(BaseComponents(p), c.A1);
+    }
+}
+
+// Flow lines an engineer types along faces that are not vertical, or with more points than
+// the outline: each point typed to the centimetre lies a few millimetres off the exact face
+// (up to 7.07 mm on a 45-degree one), and is taken.
+TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
+{
+    auto thirdsOfASlantedFace = Records::ThinWall();
+    thirdsOfASlantedFace.outlineL = {{0, -4}, {0, 2}, {-1, 8}};
+    thirdsOfASlantedFace.flowL = {{0, 0}, {0, 2}, {-0.33f, 4}, {-0.67f, 6}, {-1, 8}};
+    auto aFortyFiveDegreeFace = Records::ThinWall();
+    aFortyFiveDegreeFace.outlineL = {{0, -4}, {0, 2}, {-6, 8}};
+    aFortyFiveDegreeFace.flowL = {{0, 0}, {0, 2}, {-3, 5.01f}, {-6, 8}};
+    auto aLongBatteredFace = Records::ThinWall();
+    aLongBatteredFace.layersL = aLongBatteredFace.layersR = {{0, 0}, {4, 1e-4f}, {50, 2e-5f}};
+    aLongBatteredFace.outlineL = {{0, -4}, {0, 0}, {-5, 42}};
+    aLongBatteredFace.flowL = {{0, 0}, {-1.19f, 10}, {-2.38f, 20}, {-3.57f, 30}, {-5, 42}};
+    aLongBatteredFace.outlineR = {{0.5f, -4}, {0.5f, 42}};
+    aLongBatteredFace.flowR = {{0.5f, 0}, {0.5f, 42}};
+    auto denserThanItsOutline = Records::ThinWall();
+    denserThanItsOutline.flowL = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}};
+    denserThanItsOutline.flowR = {{0.5f, 0}, {0.5f, 2.5f}, {0.5f, 4}, {0.5f, 8}};
+    const std::vector<std::array<float, 2>> weirLayers{{0, 0}, {2, 1e-4f}, {10, 2e-5f}};
+    const Record weirWithACutoff{-1, 1, weirLayers, weirLayers, {{0, 0}, {0, 5}, {0.5f, 5}}, {{6, 1}, {6, 3}},
+                                 {{0, -3}, {0, 5}, {0.5f, 5}}, {{6, -1}, {6, 3}}};
+    const struct {
+        const char* name;
+        Record record;
+    } cases[] = {
+        {"points at thirds of a slanted face", thirdsOfASlantedFace},
+        {"a point 7.07 mm off a 45-degree face", aFortyFiveDegreeFace},
+        {"a 42 m battered face", aLongBatteredFace},
+        {"a line denser than its outline", denserThanItsOutline},
+        {"a weir with a cutoff", weirWithACutoff},
+        {"steps and slopes", Records::StepAndSlope()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject p;
+        StoreRecord(p, ID, c.record);
+        EXPECT_TRUE(Calculate(p));
+        EXPECT_TRUE(p.dialogs().boxes().empty());
     }
 }
 
