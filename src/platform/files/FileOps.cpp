@@ -834,7 +834,7 @@ void PutInPlace(const QString& partial, const QString& target)
     SyncFile(QFileInfo(file).absolutePath());
 }
 
-void WriteOwnFile(const QString& path, const QByteArray& content)
+void WriteOwnFile(const QString& path, const QByteArray& content, const std::function<void(const QString&)>& finish)
 {
     const QString partial = PartialOf(path);
     const int fd = CreateNewFile(partial, 0644);
@@ -849,6 +849,14 @@ void WriteOwnFile(const QString& path, const QByteArray& content)
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
+    }
+    if (ok && finish) {
+        try {
+            finish(partial);
+        } catch (...) {
+            ::unlink(NativePath(partial).constData());
+            throw;
+        }
     }
     // rename() replaces the name itself, a link there included.
     if (ok && std::rename(NativePath(partial).constData(), NativePath(path).constData()) != 0) {
