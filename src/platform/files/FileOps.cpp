@@ -34,14 +34,6 @@ bool HasNul(const QString& path) { return path.contains(QChar(0)); }
 
 const QString PartialSuffix = QStringLiteral(".partial-");
 
-// A name beside file that no other writer (of this process or another) uses.
-QString PartialOf(const QString& file)
-{
-    return file + PartialSuffix + QStringLiteral("%1-%2")
-                                      .arg(QCoreApplication::applicationPid())
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
 [[noreturn]] void Raise(const std::error_code& ec, int32_t missing)
 {
     const int32_t number = FileErrorNumber(ec.value(), missing);
@@ -728,6 +720,13 @@ QString FileToReplace(const QString& target)
     if (QFileInfo::exists(file) && !MayWrite(file))
         throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file);
     return file;
+}
+
+QString PartialOf(const QString& file)
+{
+    return file + PartialSuffix + QStringLiteral("%1-%2")
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 QString PartialName(const QString& target)

@@ -213,6 +213,9 @@ QString LinkedFile(const QString& target);
 QString FileToReplace(const QString& target);
 // The temporary name beside the file to replace.
 QString PartialName(const QString& target);
+// A temporary name beside a file as its path names it (no link followed), which no other
+// writer (of this process or another) uses; RemoveLeftOverPartials knows it.
+QString PartialOf(const QString& file);
 // Makes the temporary file beside the file to replace (as FileToReplace finds it), empty
 // and the user's alone, without following a link planted under its name. A failure names
 // the file to replace and its cause: error 70 when refused, 76 when its folder is
