@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +163,7 @@ void putInPlace(const QString& partial, const QString& target)
         QFile::remove(partial);
         throw VbError(VbErr::PermissionDenied, ProgramText("Cannot replace: ", "Ersetzen nicht möglich: ") + target);
     }
+    SyncFile(QFileInfo(target).absolutePath());
 }
 
 // Gives the owner of a file the right to run it (mode), naming the file as shown. A file
@@ -187,24 +190,23 @@ void shareLikeFolder(const QString& file, const QString& shown, FileSharing shar
                       + shown);
 }
 
-// Copies a file of the program folder into place: whoever may read the folder may read
-// it, and run it when it is a program (run); nobody but its maker writes it.
+// Copies a file of the program folder into place, whatever lay at its name: whoever may
+// read the folder may read it, and run it when it is a program (run); nobody but its
+// maker writes it.
 void copyIntoProgramFolder(const QString& source, const QString& target, bool run)
 {
-    const QString partial = target + QStringLiteral(".new");
-    QFile::remove(partial);
-    try {
-        struct stat copied {};
-        if (!QFile::copy(source, partial) || ::stat(NativePath(partial).constData(), &copied) != 0)
-            throw VbError(VbErr::PermissionDenied, ProgramText("Cannot copy: ", "Kopieren nicht möglich: ") + source + QStringLiteral(" -> ") + target);
+    QFile from(source);
+    struct stat st {};
+    QByteArray content;
+    if (from.open(QIODevice::ReadOnly) && ::fstat(from.handle(), &st) == 0)
+        content = from.readAll();
+    if (!from.isOpen() || from.error() != QFileDevice::NoError || content.size() != st.st_size)
+        throw VbError(VbErr::PermissionDenied, ProgramText("Cannot copy: ", "Kopieren nicht möglich: ") + source + QStringLiteral(" -> ") + target);
+    WriteOwnFile(target, content, [&](const QString& partial) {
         if (run)
-            makeRunnable(partial, target, (copied.st_mode & 07777) | S_IXUSR);
+            makeRunnable(partial, target, (st.st_mode & 0777) | S_IXUSR);
         shareLikeFolder(partial, target, FileSharing::ReadRun);
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    putInPlace(partial, target);
+    });
 }
 
 // Makes a database at a temporary name beside the target, fills it, and only
@@ -262,6 +264,91 @@ QStringList takeOthersWriteFromProgramFolder(const QString& program)
             taken << file;
     }
     return taken;
+}
+
+// Whose an entry of the program folder is (a link's own owner, not its target's), when
+// that is another user than owner and no administrator.
+std::optional<uid_t> ForeignOwner(const QString& path, uid_t owner)
+{
+    struct stat st {};
+    if (::lstat(NativePath(path).constData(), &st) != 0 || st.st_uid == owner || st.st_uid == 0)
+        return std::nullopt;
+    return st.st_uid;
+}
+
+// The entries of the program folder that belong to other users than owner, and whose each is.
+std::vector<std::pair<QString, uid_t>> ForeignEntries(const QString& program, uid_t owner)
+{
+    std::vector<std::pair<QString, uid_t>> found;
+    const QDir folder(program);
+    for (const QString& name :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (const std::optional<uid_t> user = ForeignOwner(path, owner))
+            found.emplace_back(path, *user);
+    }
+    return found;
+}
+
+QString Belonged(const QString& path, uid_t user, const QString& what)
+{
+    return path + ProgramText(" belonged to user ", " gehörte Benutzer ") + LoginOf(user) + what;
+}
+
+// The report's line for another user's entry that stays in the program folder, and why.
+QString StaysInProgramFolder(const QString& path, uid_t user, const QString& why)
+{
+    return path + ProgramText(" belongs to user ", " gehört Benutzer ") + LoginOf(user)
+           + ProgramText(", kept: ", ", bleibt: ") + why;
+}
+
+// A set-up by another user than the program folder's owner writes nothing in it: it says
+// whose it is and names every entry of yet another user there (which its owner's set-up
+// replaces). What fails: the program asked for, and any such entry, since it runs or is
+// read as each user who starts the program.
+QString LeaveProgramFolderOfAnother(const QString& program, uid_t owner, bool programAsked, QStringList& done)
+{
+    done << ProgramText("Program folder of user ", "Programmordner des Benutzers ") + LoginOf(owner)
+                + ProgramText(", nothing written in it: ", ", nichts darin geschrieben: ") + program;
+    const auto foreign = ForeignEntries(program, owner);
+    for (const auto& [path, user] : foreign)
+        done << StaysInProgramFolder(path, user,
+                                     ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
+                                         + ProgramText(" replaces it", " ersetzt sie"));
+    QStringList failed;
+    if (programAsked)
+        failed << ProgramText("Only user ", "Nur der Benutzer ") + LoginOf(owner)
+                      + ProgramText(", who owns the program folder, lays the program out there: ",
+                                    ", dem der Programmordner gehört, legt dort das Programm ab: ")
+                      + program + QLatin1Char('.');
+    if (!foreign.empty())
+        failed << ProgramText("Files of other users than ", "Im Programmordner liegen Dateien anderer Benutzer als ")
+                      + LoginOf(owner) + ProgramText(" lie in the program folder: ", ": ") + program
+                      + ProgramText(". Each user who starts the program would run or read them.",
+                                    ". Jeder, der das Programm startet, würde sie ausführen oder lesen.");
+    return failed.join(QLatin1Char(' '));
+}
+
+// Removes from the program folder of this user what other users put there and this set-up
+// did not replace, naming each. What fails, when one stays.
+QString RemoveForeignEntries(const QString& program, QStringList& done)
+{
+    bool kept = false;
+    for (const auto& [path, user] : ForeignEntries(program, ::geteuid())) {
+        struct stat st {};
+        const QByteArray native = NativePath(path);
+        if (::lstat(native.constData(), &st) == 0 && (S_ISDIR(st.st_mode) ? ::rmdir(native.constData()) : ::unlink(native.constData())) == 0) {
+            done << Belonged(path, user, ProgramText(", removed", ", entfernt"));
+        } else {
+            const int error = errno;
+            done << StaysInProgramFolder(path, user, WriteFailureText(error));
+            kept = true;
+        }
+    }
+    return kept ? ProgramText("What other users own stays in the program folder: ",
+                              "Im Programmordner bleibt, was anderen Benutzern gehört: ")
+                      + program
+                : QString();
 }
 
 void makeFolder(const QString& path)
@@ -354,9 +441,10 @@ void WriteAdminRow(const QString& archivePath, const QString& projectsFolder, co
     cnn->Close();
 }
 
-QStringList LayOutSuite(const SuiteOptions& options)
+SuiteLayout LayOutSuite(const SuiteOptions& options)
 {
-    QStringList done;
+    SuiteLayout layout;
+    QStringList& done = layout.report;
     const QDir root(QFileInfo(options.root).absoluteFilePath());
     const QString program = root.filePath(QStringLiteral("TREMOL"));
     const QString daten = root.filePath(QStringLiteral("DATEN"));
@@ -381,44 +469,68 @@ QStringList LayOutSuite(const SuiteOptions& options)
     const QString risk = UsersFolderRisk(benutzer, root.absolutePath());
     if (!risk.isEmpty())
         done << risk;
-    for (const QString& path : takeOthersWriteFromProgramFolder(program))
-        done << ProgramText("Write permission taken from group and others: ",
-                            "Schreibrecht für Gruppe und andere entzogen: ")
-                    + path;
-    CreateSharedFolder(program, Sharing::Reading);
+    // The program folder is its maker's: only his set-up writes in it.
+    struct stat programFolder {};
+    const bool ownProgramFolder =
+        ::stat(NativePath(program).constData(), &programFolder) != 0 || programFolder.st_uid == ::geteuid();
+    if (ownProgramFolder) {
+        for (const QString& path : takeOthersWriteFromProgramFolder(program))
+            done << ProgramText("Write permission taken from group and others: ",
+                                "Schreibrecht für Gruppe und andere entzogen: ")
+                        + path;
+        CreateSharedFolder(program, Sharing::Reading);
+    } else {
+        layout.failure = LeaveProgramFolderOfAnother(program, programFolder.st_uid, options.exeAsked, done);
+    }
     for (const QString& folder : {daten, projects, projects + QLatin1Char('/') + Project0, projects + QLatin1Char('/') + Project1})
         CreateSharedFolder(folder, Sharing::AllEntries);
 
-    // A file of another user that this one may not replace stays, and is named.
-    const auto writeOrKeep = [&done](const QString& path, const QString& doneLine, const std::function<void()>& write) {
-        if (!mayReplace(path)) {
-            done << (QFileInfo::exists(path) ? ProgramText("Cannot be written, kept: ", "Nicht schreibbar, bleibt: ")
-                                             : ProgramText("Cannot be written, missing: ", "Nicht schreibbar, fehlt: "))
-                        + path;
-            return;
-        }
+    // A file this user may not replace stays, and is named.
+    const auto notWritten = [&done](const QString& path) {
+        done << (QFileInfo::exists(path) ? ProgramText("Cannot be written, kept: ", "Nicht schreibbar, bleibt: ")
+                                         : ProgramText("Cannot be written, missing: ", "Nicht schreibbar, fehlt: "))
+                    + path;
+    };
+    const auto writeOrKeep = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
+        if (!mayReplace(path))
+            return notWritten(path);
         write();
+        done << doneLine;
+    };
+    // In his own program folder its maker replaces a file of another user too, and names
+    // whose it was.
+    const auto writeInProgramFolder = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
+        if (!ownProgramFolder)
+            return;
+        if (!MayWrite(program))
+            return notWritten(path);
+        const std::optional<uid_t> before = ForeignOwner(path, ::geteuid());
+        write();
+        if (before)
+            done << Belonged(path, *before, ProgramText(", replaced", ", ersetzt"));
         done << doneLine;
     };
 
     // Program folder: the program, its documents and the empty template.
     if (!options.exe.isEmpty()) {
         const QString target = program + QStringLiteral("/TREMOL");
-        writeOrKeep(target, ProgramText("Program: ", "Programm: ") + target,
-                    [&] { copyIntoProgramFolder(options.exe, target, true); });
+        writeInProgramFolder(target, ProgramText("Program: ", "Programm: ") + target,
+                             [&] { copyIntoProgramFolder(options.exe, target, true); });
     }
     if (!options.documentsFrom.isEmpty()) {
         for (const char* name : {"TREMOL.html", "TREMOL.odt", "TREMOL_H.odt"}) {
             const QString source = options.documentsFrom + QLatin1Char('/') + QLatin1String(name);
             const QString target = program + QLatin1Char('/') + QLatin1String(name);
             if (QFileInfo(source).isFile() && QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
-                writeOrKeep(target, ProgramText("Document: ", "Dokument: ") + target,
-                            [&] { copyIntoProgramFolder(source, target, false); });
+                writeInProgramFolder(target, ProgramText("Document: ", "Dokument: ") + target,
+                                     [&] { copyIntoProgramFolder(source, target, false); });
         }
     }
     const QString templatePath = program + QStringLiteral("/TREMOL.mdb");
-    writeOrKeep(templatePath, ProgramText("Empty database: ", "Leere Datenbank: ") + templatePath,
-                [&] { MakeTemplateDatabase(templatePath); });
+    writeInProgramFolder(templatePath, ProgramText("Empty database: ", "Leere Datenbank: ") + templatePath,
+                         [&] { MakeTemplateDatabase(templatePath); });
+    if (ownProgramFolder)
+        layout.failure = RemoveForeignEntries(program, done);
 
     // Suite databases: the archive with this user's admin row, the presets.
     if (!QFileInfo::exists(archive))
@@ -465,7 +577,7 @@ QStringList LayOutSuite(const SuiteOptions& options)
     const QString frame = root.filePath(QStringLiteral("KALMARO"));
     writeOrKeep(frame, ProgramText("Frame program (stand-in): ", "Rahmenprogramm (Ersatz): ") + frame,
                 [&] { writeProgram(frame, FrameStub); });
-    return done;
+    return layout;
 }
 
 void CheckProgramStartable(const QString& root)

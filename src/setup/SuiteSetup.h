@@ -9,6 +9,7 @@ class Connection;
 struct SuiteOptions {
     QString root;            // the suite folder
     QString exe;             // the program to copy into the program folder ("" = none)
+    bool exeAsked = false;   // the program was named: a set-up that may not lay it out fails
     QString documentsFrom;   // folder holding TREMOL.html, TREMOL.odt, TREMOL_H.odt ("" = none)
     bool force = false;      // replace existing project databases
     bool withExamples = true;// example records in project TE0000.00
@@ -16,8 +17,15 @@ struct SuiteOptions {
 
 // Writes the empty project database (template) from the schema.
 void MakeTemplateDatabase(const QString& path);
-// Lays out the suite under options.root; returns a line per thing done or kept.
-QStringList LayOutSuite(const SuiteOptions& options);
+// What a set-up did: a line per thing done, kept or warned about, and what it was asked
+// for and could not do ("" when nothing).
+struct SuiteLayout {
+    QStringList report;
+    QString failure;
+};
+// Lays out the suite under options.root. In a program folder of another user it writes
+// nothing; in its own it replaces every file another user put there.
+SuiteLayout LayOutSuite(const SuiteOptions& options);
 // Whether this user can start the program of the suite under root: run the program and
 // read the empty template it copies. Error 70 names the file he cannot use.
 void CheckProgramStartable(const QString& root);

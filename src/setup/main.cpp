@@ -35,12 +35,14 @@ int main(int argc, char** argv)
         } else if ((arg == QLatin1String("--root") || arg == QLatin1String("--exe") || arg == QLatin1String("--template"))
                    && !args.isEmpty()) {
             const QString value = args.takeFirst();
-            if (arg == QLatin1String("--root"))
+            if (arg == QLatin1String("--root")) {
                 options.root = QFileInfo(value).absoluteFilePath();
-            else if (arg == QLatin1String("--exe"))
+            } else if (arg == QLatin1String("--exe")) {
                 options.exe = QFileInfo(value).absoluteFilePath();
-            else
+                options.exeAsked = true;
+            } else {
                 templatePath = value;
+            }
         } else {
             return usage(err);
         }
@@ -56,11 +58,14 @@ int main(int argc, char** argv)
         if (options.exe.isEmpty() && QFileInfo(programFolder + QStringLiteral("/TREMOL")).isFile())
             options.exe = programFolder + QStringLiteral("/TREMOL");
         options.documentsFrom = options.exe.isEmpty() ? programFolder : QFileInfo(options.exe).absolutePath();
-        for (const QString& line : LayOutSuite(options))
+        const SuiteLayout layout = LayOutSuite(options);
+        for (const QString& line : layout.report)
             out << line << '\n';
         // What was done is said first: a user whom the suite does not let start the
         // program learns that as well.
         out.flush();
+        if (!layout.failure.isEmpty())
+            throw VbError(VbErr::PermissionDenied, layout.failure);
         CheckProgramStartable(options.root);
         out << "Start: " << options.root << "/TREMOL/TREMOL\n";
     } catch (const VbError& e) {

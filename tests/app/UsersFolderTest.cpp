@@ -1,6 +1,10 @@
 // The user's own folder for his working copy: one anyone else may have put something in,
 // moved aside or replaced while the program runs, is never used.
 #include "SharedProjectFixture.h"
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 
 // A user's own folder that anyone else may have put something in is refused: the start
 // ends with a box naming the folder and what is wrong, and writes nothing there, nor
@@ -425,4 +429,76 @@ TEST_F(SharedProject, ARefusedFolderTheUserMayNotRemoveNamesWhoMay)
               QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\nZugriff verweigert: ")
                   + benutzer + QLatin1Char('/') + OtherUser::Name() + QStringLiteral("\r\nDer Ordner gehört dem Benutzer ")
                   + owner + QStringLiteral(", nicht Ihnen. Entfernen kann ihn nur der Benutzer ") + owner + QLatin1Char('.'));
+}
+
+// Nobody else may open the user's lock file, so nobody holds his start up with a lock on
+// it. One an earlier version left open to all is replaced at the start by one of the
+// user's alone, also when another holds it open, with a shared lock or none (taken
+// later); an exclusive lock on it is a running copy of that version, which keeps the
+// start off as ever.
+TEST_F(SharedProject, NobodyElseHoldsTheUsersStartUp)
+{
+    REQUIRE_OTHER_USER("another user locking the user's lock file");
+    const QString lock = userFolder() + QStringLiteral("/TREMOL.lock");
+    // The other user's descriptor on the lock file, -1 when he may not open it.
+    const auto openedByOther = [&] {
+        const OtherUser b;
+        return ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    };
+    const auto startAndEnd = [&](frmMAIN::StartResult expected) {
+        main.reset();
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::OK};
+        EXPECT_EQ(Start(), expected);
+        if (expected == frmMAIN::StartResult::Running) {
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(ModeOf(lock) & 07777, 0600u);
+            main->mnuBEENDEN_Click();
+        }
+    };
+
+    const auto expectOtherCannotOpen = [&] {
+        const int fd = openedByOther();
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(errno, EACCES);
+        if (fd >= 0)
+            ::close(fd);
+    };
+
+    startAndEnd(frmMAIN::StartResult::Running);
+    expectOtherCannotOpen();
+
+    const struct {
+        const char* name;
+        int otherLock;   // the other's lock before the start (0 for none)
+        bool running;
+    } cases[] = {
+        {"held shared by another user", LOCK_SH, true},
+        {"held open by another user, who locks it after the start", 0, true},
+        {"held by a running copy of an earlier version", LOCK_EX, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(lock));
+        Write(lock, QByteArray());
+        SetMode(lock, 0644);
+        const int other = c.otherLock == LOCK_EX ? ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC)
+                                                 : openedByOther();
+        ASSERT_GE(other, 0) << std::strerror(errno);
+        if (c.otherLock)
+            ASSERT_EQ(::flock(other, c.otherLock | LOCK_NB), 0);
+        startAndEnd(c.running ? frmMAIN::StartResult::Running : frmMAIN::StartResult::Ended);
+        if (c.running) {
+            // His lock, now or later, is on a file that no longer bears the name.
+            EXPECT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+            startAndEnd(frmMAIN::StartResult::Running);
+        } else {
+            EXPECT_EQ(Boxes().at(0).text, QStringLiteral("Programm TREMOL läuft bereits für Benutzer ")
+                                              + UserName().toUpper() + QLatin1Char('!'));
+        }
+        ::close(other);
+        if (!c.running)
+            startAndEnd(frmMAIN::StartResult::Running);   // once that copy ended
+        expectOtherCannotOpen();
+    }
 }

@@ -74,7 +74,8 @@ SuiteOptions OptionsFor(const TempSuite& suite)
 }
 
 // Lays out a suite with the running user's settings in config: the error number (0 for
-// none) and the report, or the error's text.
+// none) and the report, or the error's text; what the set-up could not do as it was asked
+// is error 70, its text the report's last line.
 std::pair<int32_t, QStringList> LayOutWithSettingsIn(const SuiteOptions& options, const QString& config)
 {
     const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
@@ -82,7 +83,12 @@ std::pair<int32_t, QStringList> LayOutWithSettingsIn(const SuiteOptions& options
     QStringList report;
     int32_t error = 0;
     try {
-        report = LayOutSuite(options);
+        const SuiteLayout layout = LayOutSuite(options);
+        report = layout.report;
+        if (!layout.failure.isEmpty()) {
+            error = VbErr::PermissionDenied;
+            report << layout.failure;
+        }
     } catch (const VbError& e) {
         error = e.number();
         report << e.text();
@@ -168,7 +174,7 @@ TEST(Setup, SpeaksTheProgramsLanguage)
     TempSuite suite;
     SuiteOptions again;
     again.root = suite.root();
-    const auto firstWords = [&] { return FirstWords(LayOutSuite(again)); };
+    const auto firstWords = [&] { return FirstWords(LayOutSuite(again).report); };
     {
         const LocaleScope english(English());
         EXPECT_EQ(firstWords(), (QStringList{"Empty database", "Archive", "Presets kept", "Project kept", "Project kept",
@@ -256,7 +262,7 @@ TEST(Setup, AnExistingProjectDatabaseStaysUnlessForced)
     OpenDatabase(db)->Execute("UPDATE E1 SET KOM='bearbeitet'");
     SuiteOptions options;
     options.root = suite.root();
-    const QStringList report = LayOutSuite(options);
+    const QStringList report = LayOutSuite(options).report;
     EXPECT_EQ(single(db, "SELECT count(*) FROM E1 WHERE KOM='bearbeitet'"), "2");
     EXPECT_TRUE(report.contains("Projekt bleibt: " + db));
     EXPECT_FALSE(QFileInfo::exists(db + ".new"));
@@ -392,7 +398,8 @@ TEST(Setup, TheToolWritesTheTemplateAndLaysOutASuite)
 }
 
 // A second user runs the set-up on a suite the first laid out for all users: it enters
-// him (admin row, his own settings) and leaves what it may not write, saying so.
+// him (admin row, his own settings), writes nothing in the program folder, which is the
+// first's, and leaves what it may not write, saying so.
 TEST(Setup, ASecondUserIsAddedAndFilesHeMayNotWriteStay)
 {
     REQUIRE_OTHER_USER("a second user entered in one suite");
@@ -404,11 +411,10 @@ TEST(Setup, ASecondUserIsAddedAndFilesHeMayNotWriteStay)
         return LayOutWithSettingsIn(OptionsFor(suite), config);
     }();
     EXPECT_EQ(error, 0) << report.join('\n').toStdString();
-    for (const QString& kept : {suite.programFolder() + "/TREMOL.mdb", suite.root() + "/KALMARO"})
-        EXPECT_TRUE(report.contains("Nicht schreibbar, bleibt: " + kept)) << kept.toStdString();
-    // What the maker did not lay out (here the program) is not there to stay.
-    EXPECT_TRUE(report.contains("Nicht schreibbar, fehlt: " + suite.programFolder() + "/TREMOL"))
+    EXPECT_TRUE(report.contains("Programmordner des Benutzers " + UserNameOf(::geteuid())
+                                + ", nichts darin geschrieben: " + suite.programFolder()))
         << report.join('\n').toStdString();
+    EXPECT_TRUE(report.contains("Nicht schreibbar, bleibt: " + suite.root() + "/KALMARO"));
     EXPECT_TRUE(report.contains("Archiv: " + archive));
     EXPECT_TRUE(report.contains("Einstellung: " + config + "/KALMARO/KALMARO.ini"));
     EXPECT_EQ(single(archive, "SELECT count(*) FROM ADMIN"), "2");
@@ -552,6 +558,150 @@ TEST(Setup, NobodyButItsMakerWritesTheProgramFolder)
     EXPECT_EQ(modes(), makersAlone);
 }
 
+// A program folder as an earlier version laid it out: its maker's, with its files, for the
+// group to write; the second user is of that group.
+void AsAnEarlierVersionLeftIt(const QString& program)
+{
+    for (const QString& name : QDir(program).entryList(QDir::Files)) {
+        const QString file = program + "/" + name;
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), uid_t(-1), OtherUser::Gid()), 0);
+        SetMode(file, name == "TREMOL" ? 0775 : 0664);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(program).constData(), uid_t(-1), OtherUser::Gid()), 0);
+    SetMode(program, 02775);
+}
+
+// The second user puts a file of his own in the place of one in the program folder, as
+// mv does.
+void PutThereByOtherUser(const QString& path)
+{
+    const OtherUser b;
+    QFile his(path + ".his");
+    ASSERT_TRUE(his.open(QIODevice::WriteOnly));
+    his.write("#!/bin/sh\necho seines\n");
+    his.close();
+    ASSERT_TRUE(his.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                   | QFileDevice::ExeOther));
+    ASSERT_EQ(::rename(QFile::encodeName(his.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// The entries of a folder, each with its owner and content.
+QStringList OwnersAndContents(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        found << name + " " + QString::number(QFileInfo(folder + "/" + name).ownerId()) + " "
+                     + QString::fromLatin1(BytesOf(folder + "/" + name).toHex().left(64));
+    return found;
+}
+
+// On a suite an earlier version laid out, another user of the group put his own program in
+// the place of the suite's, or his set-up made every file of the program folder his. The
+// maker's set-up run again replaces each with its own and names whose it was; one it does
+// not lay out again it removes, naming it too. Nothing of the other's stays his to change,
+// nor runs as the next user to start the program.
+TEST(Setup, TheMakersSetUpReplacesWhatAnotherUserPutInTheProgramFolder)
+{
+    REQUIRE_OTHER_USER("another user of the group who put files in the program folder");
+    TempSuite suite(true, TempSuite::Users::All);
+    const QString program = suite.programFolder(), other = UserNameOf(OtherUser::Uid());
+    QTemporaryDir build;
+    SuiteOptions withProgram;
+    withProgram.root = suite.root();
+    withProgram.exe = SmallProgram(build.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    withProgram.documentsFrom = build.path();
+    QFile help(build.path() + "/TREMOL.html");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html></html>");
+    help.close();
+    SuiteOptions withoutProgram = withProgram;
+    withoutProgram.exe.clear();
+    const struct {
+        const char* name;
+        QStringList his;
+        const SuiteOptions& options;
+    } cases[] = {
+        {"his program in the place of the suite's, the set-up run with the program", {"TREMOL"}, withProgram},
+        {"his program in the place of the suite's, the set-up run without it", {"TREMOL"}, withoutProgram},
+        {"every file his, and one more", {"TREMOL", "TREMOL.html", "TREMOL.mdb", "TREMOL.odt"}, withProgram},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(LayOutWithSettingsIn(withProgram, suite.root() + "/config").first, 0);
+        AsAnEarlierVersionLeftIt(program);
+        for (const QString& name : c.his)
+            PutThereByOtherUser(program + "/" + name);
+
+        const auto [error, report] = LayOutWithSettingsIn(c.options, suite.root() + "/config");
+        EXPECT_EQ(error, 0) << report.join('\n').toStdString();
+        for (const QString& name : c.his) {
+            const bool laidOut = name != "TREMOL.odt" && (name != "TREMOL" || !c.options.exe.isEmpty());
+            const QString line = program + "/" + name + " gehörte Benutzer " + other + (laidOut ? ", ersetzt" : ", entfernt");
+            EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n" << report.join('\n').toStdString();
+        }
+        EXPECT_FALSE(report.join('\n').contains("Nicht schreibbar")) << report.join('\n').toStdString();
+        for (const QString& name : QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            EXPECT_EQ(QFileInfo(program + "/" + name).ownerId(), ::geteuid()) << name.toStdString();
+            EXPECT_EQ(ModeOf(program + "/" + name) & (S_IWGRP | S_IWOTH), 0u) << name.toStdString();
+        }
+        if (c.options.exe.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(program + "/TREMOL"));
+        else
+            EXPECT_EQ(BytesOf(program + "/TREMOL"), BytesOf(c.options.exe));
+        if (c.his.contains("TREMOL.odt")) {
+            EXPECT_FALSE(QFileInfo::exists(program + "/TREMOL.odt"));
+        }
+    }
+}
+
+// Another user's set-up writes nothing in the program folder of the suite's maker, even
+// one an earlier version left for the group to write: it says whose the folder is, and
+// fails where it was asked to lay the program out. A file of another user than the maker
+// there is named, and fails the set-up: it would run as each user who starts the program.
+TEST(Setup, AnotherUsersSetUpWritesNothingInTheProgramFolder)
+{
+    REQUIRE_OTHER_USER("a second user of the group running the set-up");
+    TempSuite suite(true, TempSuite::Users::All);
+    const QString program = suite.programFolder(), maker = UserNameOf(::geteuid());
+    QTemporaryDir build;
+    OpenToAll(build.path());
+    SuiteOptions options;
+    options.root = suite.root();
+    options.exe = SmallProgram(build.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    options.exeAsked = true;
+    ASSERT_EQ(LayOutWithSettingsIn(options, suite.root() + "/config").first, 0);
+    AsAnEarlierVersionLeftIt(program);
+    const QStringList before = OwnersAndContents(program);
+    const QString whose = "Programmordner des Benutzers " + maker + ", nichts darin geschrieben: " + program;
+    const auto setUpByOther = [&](const SuiteOptions& with) {
+        const OtherUser b;
+        return LayOutWithSettingsIn(with, suite.root() + "/configB");
+    };
+
+    const auto [error, report] = setUpByOther(options);
+    EXPECT_EQ(error, VbErr::PermissionDenied);
+    EXPECT_TRUE(report.contains(whose)) << report.join('\n').toStdString();
+    EXPECT_EQ(report.last(), "Nur der Benutzer " + maker + ", dem der Programmordner gehört, legt dort das Programm ab: "
+                                 + program + ".");
+    EXPECT_EQ(OwnersAndContents(program), before);
+
+    // Not asked for the program, it fails only on a file of another there.
+    SuiteOptions notAsked = options;
+    notAsked.exeAsked = false;
+    EXPECT_EQ(setUpByOther(notAsked).first, 0);
+    PutThereByOtherUser(program + "/TREMOL");
+    const auto [errorHis, reportHis] = setUpByOther(notAsked);
+    EXPECT_EQ(errorHis, VbErr::PermissionDenied);
+    EXPECT_TRUE(reportHis.contains(whose));
+    EXPECT_TRUE(reportHis.contains(program + "/TREMOL gehört Benutzer " + UserNameOf(OtherUser::Uid())
+                                   + ", bleibt: nur eine Einrichtung durch " + maker + " ersetzt sie"))
+        << reportHis.join('\n').toStdString();
+    EXPECT_EQ(reportHis.last(), "Im Programmordner liegen Dateien anderer Benutzer als " + maker + ": " + program
+                                    + ". Jeder, der das Programm startet, würde sie ausführen oder lesen.");
+}
+
 // On a suite laid out before the set-up made the users' folder, the user who started
 // first owns it and may rename every user's folder in it, and without the sticky bit so
 // may all who may write it: running the set-up again names the folder, who may and what
@@ -655,9 +805,9 @@ TEST(Setup, UnderAStrictMaskTheProgramFolderGetsWhatTheSuiteFolderGrants)
     ASSERT_EQ(::chown(QFile::encodeName(root).constData(), uid_t(-1), group), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 02775), 0);
 
-    // The suite's maker and a further user run the set-up, under the strict mask; its
-    // exit code and its error channel.
-    const auto setUp = [&](bool furtherUser) {
+    // The suite's maker, with the program, and a further user, without it unless asked,
+    // run the set-up under the strict mask; its exit code and its error channel.
+    const auto setUp = [&](bool furtherUser, bool withProgram = false) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir.path() + (furtherUser ? "/configB" : "/configA"));
@@ -666,7 +816,8 @@ TEST(Setup, UnderAStrictMaskTheProgramFolderGetsWhatTheSuiteFolderGrants)
         if (furtherUser)
             RunUnprivileged(p);
         const mode_t mask = ::umask(077);
-        p.start(tool, {"--root", root, "--exe", build + "/TREMOL"});
+        p.start(tool, furtherUser && !withProgram ? QStringList{"--root", root}
+                                                  : QStringList{"--root", root, "--exe", build + "/TREMOL"});
         ::umask(mask);
         // A start or an end that fails says why in the process's own words.
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
@@ -687,6 +838,13 @@ TEST(Setup, UnderAStrictMaskTheProgramFolderGetsWhatTheSuiteFolderGrants)
     EXPECT_EQ(others(root + "/DATEN"), pass | QFileDevice::WriteGroup);
     EXPECT_EQ(QFileInfo(program).groupId(), group);
     EXPECT_EQ(setUp(true), std::make_pair(0, QString()));
+    // The program folder is the maker's: the further user asked to lay the program out
+    // there is told whose it is.
+    if (::geteuid() == 0) {
+        EXPECT_EQ(setUp(true, true), std::make_pair(1, "tremol-setup: Nur der Benutzer " + UserNameOf(0)
+                                                           + ", dem der Programmordner gehört, legt dort das Programm ab: "
+                                                           + program + ". (70)"));
+    }
 
     // A program folder he may not write, with files he may not use (as one laid out
     // before, or narrowed since).
@@ -720,7 +878,10 @@ TEST(Setup, OnFatTheSuiteIsLaidOutWithTheModesTheFileSystemShows)
         EXPECT_EQ(error, 0) << report.join('\n').toStdString();
         EXPECT_EQ(FirstWords(report), (QStringList{"Programm", "Leere Datenbank", "Archiv", "Vorgaben", "Projekt",
                                                    "Projekt", "Einstellung", "Rahmenprogramm (Ersatz)"}));
-        EXPECT_EQ(ModeOf(options.root + "/TREMOL/TREMOL") & 07777, 0600u);
+        // As it was made, under the file-creation mask: no mode given.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(ModeOf(options.root + "/TREMOL/TREMOL") & 07777, 0644u & ~mask);
         try {
             CheckProgramStartable(options.root);
             ADD_FAILURE() << "the program is taken as runnable";

@@ -362,8 +362,13 @@ void CompactDatabase(Connection& cnn, const QString& tempPath)
 
 void CreateDatabase(const QString& path, const char* schemaSql)
 {
-    if (QFileInfo::exists(path))
+    // Made here, never over what exists nor through a link planted at its name; SQLite
+    // then writes the empty file (and, where it cannot be made, says why).
+    const int fd = CreateNewFile(path, 0644);
+    if (fd < 0 && errno == EEXIST)
         throw VbError(VbErr::DbGeneral, ProgramText("The file exists already: ", "Die Datei besteht bereits: ") + path);
+    if (fd >= 0)
+        ::close(fd);
     try {
         Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         db.exec("PRAGMA journal_mode=DELETE", path);

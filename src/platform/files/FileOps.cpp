@@ -34,14 +34,6 @@ bool HasNul(const QString& path) { return path.contains(QChar(0)); }
 
 const QString PartialSuffix = QStringLiteral(".partial-");
 
-// A name beside file that no other writer (of this process or another) uses.
-QString PartialOf(const QString& file)
-{
-    return file + PartialSuffix + QStringLiteral("%1-%2")
-                                      .arg(QCoreApplication::applicationPid())
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
 [[noreturn]] void Raise(const std::error_code& ec, int32_t missing)
 {
     const int32_t number = FileErrorNumber(ec.value(), missing);
@@ -730,6 +722,13 @@ QString FileToReplace(const QString& target)
     return file;
 }
 
+QString PartialOf(const QString& file)
+{
+    return file + PartialSuffix + QStringLiteral("%1-%2")
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
 QString PartialName(const QString& target)
 {
     return PartialOf(LinkedFile(target));
@@ -834,7 +833,7 @@ void PutInPlace(const QString& partial, const QString& target)
     SyncFile(QFileInfo(file).absolutePath());
 }
 
-void WriteOwnFile(const QString& path, const QByteArray& content)
+void WriteOwnFile(const QString& path, const QByteArray& content, const std::function<void(const QString&)>& finish)
 {
     const QString partial = PartialOf(path);
     const int fd = CreateNewFile(partial, 0644);
@@ -849,6 +848,14 @@ void WriteOwnFile(const QString& path, const QByteArray& content)
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
+    }
+    if (ok && finish) {
+        try {
+            finish(partial);
+        } catch (...) {
+            ::unlink(NativePath(partial).constData());
+            throw;
+        }
     }
     // rename() replaces the name itself, a link there included.
     if (ok && std::rename(NativePath(partial).constData(), NativePath(path).constData()) != 0) {

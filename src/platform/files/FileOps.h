@@ -115,8 +115,11 @@ QString ShownPath(const QString& path);
 HeldFolder CreateOwnFolder(const QString& path);
 // Writes a whole file in a folder of the user's own without following a link at its
 // name: the content goes into a new file beside it (never one that exists, nor a link's
-// file), is synced and takes the name in one step. Error 70 names the file.
-void WriteOwnFile(const QString& path, const QByteArray& content);
+// file), is synced and takes the name in one step, whatever lay there. finish, when
+// given, gets the complete file under its temporary name first (to give it its mode);
+// what it throws leaves the name as it was. Error 70 names the file.
+void WriteOwnFile(const QString& path, const QByteArray& content,
+                  const std::function<void(const QString& partial)>& finish = {});
 // The content of a file, read without following a link at its name and only up to
 // maxBytes: nothing when there is no such file, it is a link or no regular file, it
 // cannot be read or it holds more.
@@ -210,6 +213,9 @@ QString LinkedFile(const QString& target);
 QString FileToReplace(const QString& target);
 // The temporary name beside the file to replace.
 QString PartialName(const QString& target);
+// A temporary name beside a file as its path names it (no link followed), which no other
+// writer (of this process or another) uses; RemoveLeftOverPartials knows it.
+QString PartialOf(const QString& file);
 // Makes the temporary file beside the file to replace (as FileToReplace finds it), empty
 // and the user's alone, without following a link planted under its name. A failure names
 // the file to replace and its cause: error 70 when refused, 76 when its folder is

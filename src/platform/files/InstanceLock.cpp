@@ -2,27 +2,122 @@
 #include "platform/files/FileOps.h"
 #include "platform/runtime/VbError.h"
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A lock file as this program makes it: the user's own, and nobody else's to open (whoever
+// may open it may lock it and so hold the user's start up).
+bool UsersAlone(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Whether the file open as fd has the name path (itself, not through a link).
+bool Named(int fd, const QString& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(NativePath(path).constData(), &named) == 0
+           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Whether the holders of a lock file hold only shared locks: no running copy of the
+// program does, since each holds its lock alone.
+bool HeldOnlyShared(int fd)
+{
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+enum class Replaced { Done, Meanwhile, Failed };
+
+// Puts a new lock file, the user's alone and locked from before it has the name, in the
+// place of the one open as old (one an earlier version made, open to others). Whoever
+// had that one open keeps only a file without a name. When this process holds old
+// alone, nobody else replaces it meanwhile; otherwise another start may, at the same
+// moment: the names are swapped, and the swap stands only when it took old off the name
+// (Meanwhile, undone, when it did not).
+Replaced ReplaceOldLockFile(const QString& path, int old, bool heldAlone, int& fresh)
+{
+    const QString partial = PartialOf(path);
+    fresh = CreateNewFile(partial, 0600);
+    if (fresh < 0)
+        return Replaced::Failed;
+    const QByteArray from = NativePath(partial), to = NativePath(path);
+    Replaced result = Replaced::Failed;
+    if (TryExclusiveLock(fresh) == LockAttempt::Taken) {
+        if (heldAlone)
+            result = std::rename(from.constData(), to.constData()) == 0 ? Replaced::Done : Replaced::Failed;
+        else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+            result = Named(old, partial) ? Replaced::Done : Replaced::Meanwhile;
+        if (result == Replaced::Meanwhile)
+            (void)::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
+    }
+    const int error = errno;
+    // What is left at the temporary name: the old file, the new one after a failure, or
+    // the one swapped back.
+    if (result != Replaced::Done || !heldAlone)
+        ::unlink(from.constData());
+    if (result != Replaced::Done) {
+        ::close(fresh);
+        fresh = -1;
+    }
+    errno = error;
+    return result;
+}
+
+} // namespace
 
 bool InstanceLock::Acquire(const QString& lockFilePath)
 {
     Release();
-    const int fd = OpenOrMakeFile(lockFilePath, 0644);
-    LockAttempt attempt = LockAttempt::Failed;
-    if (fd >= 0) {
-        attempt = TryExclusiveLock(fd);
-        if (attempt == LockAttempt::Taken) {
-            fd_ = fd;
-            return true;
+    // A lock file replaced between its opening and its lock is opened again.
+    for (int round = 0; round < 3; ++round) {
+        const int fd = OpenOrMakeFile(lockFilePath, 0600);
+        const LockAttempt attempt = fd >= 0 ? TryExclusiveLock(fd) : LockAttempt::Failed;
+        const int error = errno;
+        if (attempt == LockAttempt::Failed) {
+            if (fd >= 0)
+                ::close(fd);
+            throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ")
+                                                       + lockFilePath + QStringLiteral(": ") + LockFailureText(error));
         }
+        bool again = false;
+        if (UsersAlone(fd)) {
+            again = attempt == LockAttempt::Taken && !Named(fd, lockFilePath);
+            if (attempt == LockAttempt::Taken && !again)
+                fd_ = fd;
+        } else if (attempt == LockAttempt::Taken || HeldOnlyShared(fd)) {
+            // Made by an earlier version, open to others: someone may hold it open (and
+            // lock it whenever he likes); held alone here, it may no longer bear the name.
+            const bool heldAlone = attempt == LockAttempt::Taken;
+            again = heldAlone && !Named(fd, lockFilePath);
+            int fresh = -1;
+            const Replaced replaced = again ? Replaced::Meanwhile : ReplaceOldLockFile(lockFilePath, fd, heldAlone, fresh);
+            if (replaced == Replaced::Failed) {
+                const int cause = errno;
+                ::close(fd);
+                throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ")
+                                                           + lockFilePath + QStringLiteral(": ") + WriteFailureText(cause));
+            }
+            fd_ = fresh;
+        }
+        if (fd_ != fd)
+            ::close(fd);
+        if (fd_ >= 0)
+            return true;
+        if (!again)
+            return false;
     }
-    const int error = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (attempt == LockAttempt::HeldElsewhere)
-        return false;
-    throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + lockFilePath
-                                               + QStringLiteral(": ") + LockFailureText(error));
+    return false;
 }
 
 void InstanceLock::Release()

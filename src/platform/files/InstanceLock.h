@@ -2,7 +2,9 @@
 // A per-user lock file, so that two running copies of the program never share one
 // working copy. The lock is the system's (flock), held as long as the process keeps the
 // file open: a process that no longer runs holds none. The file stays; it is opened
-// without following a link at its name.
+// without following a link at its name. It is the user's alone to open, so that nobody
+// else may lock it and hold his start up; one open to others (as an earlier version made
+// it) is replaced by such a file when no running copy holds it.
 #include <QString>
 
 class InstanceLock {
