@@ -485,8 +485,9 @@ TEST_F(SharedProject, NobodyElseHoldsTheUsersStartUp)
         const int other = c.otherLock == LOCK_EX ? ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC)
                                                  : openedByOther();
         ASSERT_GE(other, 0) << std::strerror(errno);
-        if (c.otherLock)
+        if (c.otherLock) {
             ASSERT_EQ(::flock(other, c.otherLock | LOCK_NB), 0);
+        }
         startAndEnd(c.running ? frmMAIN::StartResult::Running : frmMAIN::StartResult::Ended);
         if (c.running) {
             // His lock, now or later, is on a file that no longer bears the name.
