@@ -173,16 +173,20 @@ TEST_F(HelpTest, OpenerThatFailsLateIsToldInTheCommandsBox)
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     Touch("TREMOL.html");
     Touch("TREMOL.odt");
-    const FakeDesktopOpener desktop("sleep 3; exit 3");
+    const FakeDesktopOpener desktop("hold; exit 3");
     QElapsedTimer t;
     t.start();
     main->mnuHILFE_Click();
     main->mnuREADME_Click();
-    EXPECT_LT(t.elapsed(), 2000);
+    // The commands returned while the openers ran: nothing waited for them (and, a hang
+    // guard, nothing waited long).
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_TRUE(desktop.ended().empty());
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(MousePointer(), 0);
 
     dialogs->msgAnswers = {MsgResult::OK, MsgResult::OK};
+    desktop.release();
     ASSERT_TRUE(WaitFor([&] { return Boxes().size() == 2; }, 20000));
     QStringList titles;
     for (const MsgBoxRequest& box : Boxes()) {

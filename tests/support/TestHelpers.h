@@ -170,14 +170,25 @@ private:
 };
 
 // Stands in for the desktop's opener (xdg-open) on the PATH for a scope: it notes
-// what it is asked to open, then runs the given shell lines (by default it ends well).
+// what it is asked to open, then runs the given shell lines (by default it ends well),
+// and notes the end of each run. The lines may `hold`: wait until release(), the end
+// of the scope, or (a hang guard) half a minute.
 class FakeDesktopOpener {
 public:
     explicit FakeDesktopOpener(const char* then = "exit 0") : oldPath_(qgetenv("PATH"))
     {
         QFile script(dir_.filePath(QStringLiteral("xdg-open")));
         script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+        script.write("#!/bin/sh\n"
+                     "here=\"$(dirname \"$0\")\"\n"
+                     "echo \"$1\" >> \"$here/opened\"\n"
+                     "trap '{ echo \"$1\" >> \"$here/ended\"; } 2>/dev/null' EXIT\n"
+                     "hold() {\n"
+                     "  i=0\n"
+                     "  while [ -d \"$here\" ] && [ ! -e \"$here/released\" ] && [ $i -lt 600 ]; do\n"
+                     "    sleep 0.05; i=$((i + 1))\n"
+                     "  done\n"
+                     "}\n");
         script.write(then);
         script.write("\n");
         script.close();
@@ -188,15 +199,21 @@ public:
     FakeDesktopOpener(const FakeDesktopOpener&) = delete;
     FakeDesktopOpener& operator=(const FakeDesktopOpener&) = delete;
 
-    QStringList opened() const
-    {
-        QFile log(dir_.filePath(QStringLiteral("opened")));
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    // What it was asked to open, and whose runs have ended, in the order they did.
+    QStringList opened() const { return log(QStringLiteral("opened")); }
+    QStringList ended() const { return log(QStringLiteral("ended")); }
+    // Lets every run that holds, and every later one, go on.
+    void release() const { QFile(dir_.filePath(QStringLiteral("released"))).open(QIODevice::WriteOnly); }
 
 private:
+    QStringList log(const QString& name) const
+    {
+        QFile file(dir_.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     QTemporaryDir dir_;
     QByteArray oldPath_;
 };

@@ -132,20 +132,22 @@ TEST(ResultSectionBodies, VerticalSectionsSkipLevelSegments)
 
 TEST(ResultSectionBodies, ALongStructureIsBuiltInTimeLinearInItsRows)
 {
-    // 3,001 points down a vertical wall give 6,000 rows; a body copied anew for every
-    // row it gained took half a minute in a debug build.
+    // 6,001 points down a vertical wall give 12,000 rows: built in a tenth of a second in
+    // a debug build. A body copied anew for every row it gained took half a minute for
+    // half as many rows, and four times that for these: the bound is a hang guard that
+    // leaves a loaded machine room a hundredfold.
     std::vector<std::array<float, 2>> wall;
-    for (int i = 0; i <= 3000; ++i)
+    for (int i = 0; i <= 6000; ++i)
         wall.push_back({0.001f * float(i), 0});
     const VerticalSections v = polyline(wall);
     QElapsedTimer clock;
     clock.start();
     const VariantMatrix body = VerticalSectionBody(v);
-    EXPECT_LT(clock.elapsed(), 1000);
-    ASSERT_EQ(body.rows(), 6000);
-    EXPECT_EQ(body(0, 5999), Variant(0.001f * 3000.0f));
-    EXPECT_EQ(body(2, 5999), Variant(QStringLiteral("o")));
-    EXPECT_EQ(body(3, 5999), Variant(float(10 * 3000 + 1)));
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_EQ(body.rows(), 12000);
+    EXPECT_EQ(body(0, 11999), Variant(0.001f * 6000.0f));
+    EXPECT_EQ(body(2, 11999), Variant(QStringLiteral("o")));
+    EXPECT_EQ(body(3, 11999), Variant(float(10 * 6000 + 1)));
 }
 
 TEST(ResultSectionBodies, HorizontalSectionsGiveStartAndEndRows)

@@ -302,7 +302,7 @@ TEST(QtDialogs, HelpButtonOpensHelpAndKeepsTheQuestion)
 TEST(QtDialogs, OpenersThatFailAreReportedWheneverTheyEnd)
 {
     QTemporaryDir dir;
-    const FakeDesktopOpener desktop("case \"$1\" in *fails*) exit 3;; *late*) sleep 3; exit 3;; *slow*) sleep 2;; esac");
+    const FakeDesktopOpener desktop("case \"$1\" in *fails*) exit 3;; *late*) hold; exit 3;; *slow*) hold;; esac");
     QStringList failed;
     const auto report = [&failed](const QString& name) {
         return [&failed, name](const VbError& e) {
@@ -311,20 +311,26 @@ TEST(QtDialogs, OpenersThatFailAreReportedWheneverTheyEnd)
         };
     };
     QtDialogService dialogs;
+    QElapsedTimer calls;
+    calls.start();
     for (const char* name : {"opens.odt", "fails.odt", "late.odt", "slow.odt", "late.html"}) {
         const QString document = dir.filePath(QLatin1String(name));
         QFile(document).open(QIODevice::WriteOnly);
-        QElapsedTimer call;
-        call.start();
         if (QString::fromLatin1(name).endsWith(QLatin1String(".html")))
             dialogs.ShowHelp(document, 7, report(QLatin1String(name)));
         else
             OpenDocument(document, report(QLatin1String(name)));
-        EXPECT_LT(call.elapsed(), 1500) << name;   // the window is never held
     }
+    // The calls returned while the openers that hold were still running: nothing waited
+    // for them (and, a hang guard, none waited for anything long).
+    EXPECT_LT(calls.elapsed(), 10000);
+    for (const QString& ended : desktop.ended())
+        EXPECT_FALSE(ended.contains(QLatin1String("late")) || ended.contains(QLatin1String("slow"))) << ended.toStdString();
     EXPECT_TRUE(failed.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !failed.isEmpty(); }, 20000));
+    EXPECT_EQ(failed, QStringList{QStringLiteral("fails.odt")});
+    desktop.release();
     ASSERT_TRUE(WaitFor([&] { return failed.size() == 3; }, 20000)) << failed.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(failed.first(), QStringLiteral("fails.odt"));
     failed.sort();
     EXPECT_EQ(failed, (QStringList{"fails.odt", "late.html", "late.odt"}));
     EXPECT_EQ(desktop.opened().size(), 5);
