@@ -490,8 +490,9 @@ WorkingCopy::CopyOutcome WorkingCopy::CopyOnce(CopyBackRun& run, const QString& 
         madeAnew = ShareIfMadeAnew(partial, target);
         MarkPending(copy, target, written);
     };
+    TargetWas was = TargetWas::Database;
     try {
-        CopyDatabase(copy, target, options, steps);
+        was = CopyDatabase(copy, target, options, steps);
     } catch (const ChangedMeanwhile&) {
         return CopyOutcome::ChangedMeanwhile;
     } catch (const GivenUpMeanwhile&) {
@@ -508,10 +509,15 @@ WorkingCopy::CopyOutcome WorkingCopy::CopyOnce(CopyBackRun& run, const QString& 
         written = MovedTo(*written, target);
     base_ = written;
     savedThisRun_ = true;
-    if (madeAnew)
-        ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
-                              + T(" was missing; it has been made anew from your working copy.",
-                                  " fehlte; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
+    // What took the place of no project database is no usual save: said so.
+    const QString instead = madeAnew ? T(" was missing", " fehlte")
+                            : was == TargetWas::NoDatabase
+                                ? T(" was no valid database", " war keine gültige Datenbank")
+                                : QString();
+    if (!instead.isEmpty())
+        ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target) + instead
+                              + T("; it has been made anew from your working copy.",
+                                  "; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
                           MsgButtons::OK, MsgIcon::Exclamation, title);
     return CopyOutcome::Saved;
 }

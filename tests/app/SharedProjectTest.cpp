@@ -509,6 +509,51 @@ TEST_F(SharedProject, AProjectDatabaseMadeAnewIsTheGroupsAndSaidSo)
                   + projectDb() + QStringLiteral("\r\nSie dürfen die Datei nicht lesen."));
 }
 
+// The project file overwritten with garbage during a run (a share's fault, a crashed
+// program): the save asks as about any other save; "Nein" keeps the file as it is, "Ja"
+// replaces it from the working copy, as a missing one is made anew, and says so.
+TEST_F(SharedProject, AProjectDatabaseDamagedMeanwhileIsReplacedOnlyWhenTheUserAgrees)
+{
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Edit(*main, "Beispiel", "nach dem Schaden");
+    QByteArray garbage(8192, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char(i * 37 + 11);
+    {
+        QFile file(projectDb());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+
+    dialogs->msgAnswers = {MsgResult::No};
+    main->mnuSPEICHERN_Click();
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(BytesOf(projectDb()), garbage);
+    EXPECT_TRUE(main->Changed());
+
+    dialogs->shown.clear();
+    dialogs->msgAnswers = {MsgResult::Yes, MsgResult::OK};
+    main->mnuSPEICHERN_Click();
+    boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Die Projektdatenbank ") + QFileInfo(projectDb()).canonicalFilePath()
+                                 + QStringLiteral(" war keine gültige Datenbank; sie wurde aus Ihrer Arbeitskopie neu "
+                                                  "angelegt."));
+    EXPECT_EQ(boxes[1].title, QStringLiteral("&Speichern"));
+    EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("nach dem Schaden"));
+    EXPECT_FALSE(main->Changed());
+    EXPECT_EQ(QDir(ParentFolder(projectDb())).entryList(QDir::Files),
+              (QStringList{QStringLiteral("TREMOL.mdb"), QStringLiteral("TREMOL.mdb.lock")}));
+    // The save's own file now: the next one asks nothing.
+    dialogs->shown.clear();
+    Edit(*main, "Beispiel", "danach");
+    main->mnuSPEICHERN_Click();
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(SharedProject, ASaveIntoALinkedProjectDatabaseKeepsTheLink)
 {
     const QString disk = root() + QStringLiteral("/PLATTE/TREMOL.mdb");
