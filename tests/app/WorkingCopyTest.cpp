@@ -451,6 +451,12 @@ TEST_F(WorkingCopyTest, FailedStartUpCopyEndsLikeARefusalWithNothingWritten)
         {"a record table lacks a column the program reads", false,
          [&] { Exec(projectDb(), QStringLiteral("ALTER TABLE [E1] RENAME COLUMN [KEN] TO [NAME]")); },
          projectDb() + QStringLiteral(": Der Tabelle E1 fehlt die Spalte KEN.")},
+        {"a view in the place of a record table", false,
+         [&] {
+             Exec(projectDb(), QStringLiteral("ALTER TABLE [E2] RENAME TO [E2_ALT]"));
+             Exec(projectDb(), QStringLiteral("CREATE VIEW [E2] AS SELECT * FROM [E2_ALT]"));
+         },
+         projectDb() + QStringLiteral(": Der Datenbank fehlt die Tabelle E2: was ihren Namen trägt, ist eine Sicht.")},
         {"disk full", true, [] {}, QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.")},
         {"marker cannot be written", false,
          [&] { ASSERT_TRUE(QDir().mkpath(marker + QStringLiteral("/belegt"))); },
