@@ -18,6 +18,34 @@
 
 namespace {
 
+QString JournalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
+// logging with its shared memory.
+QStringList FilesBeside(const QString& path)
+{
+    return {JournalOf(path), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+bool EntryExists(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
+// A file the user may not read, refused as such: SQLite would only say that it cannot
+// open the database.
+void RefuseUnreadable(const QString& path)
+{
+    if (!MayRead(path))
+        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + path
+                                                   + QStringLiteral("\r\n")
+                                                   + ProgramText("You may not read the file.", "Sie dürfen die Datei nicht lesen."));
+}
+
 // A raw SQLite handle for the file routines, closed when it goes out of scope.
 class Handle {
 public:
@@ -78,7 +106,16 @@ public:
                 fail(about);
         }
     }
-    [[noreturn]] void fail(const QString& about) const { throw DatabaseError(db_, about); }
+    [[noreturn]] void fail(const QString& about) const
+    {
+        // A journal or log beside the file that the user may not read stops SQLite, which
+        // names the database: that file is named instead.
+        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN)
+            for (const QString& beside : FilesBeside(path_))
+                if (EntryExists(beside))
+                    RefuseUnreadable(beside);
+        throw DatabaseError(db_, about);
+    }
 
 private:
     static bool WithoutSharedMemory(int extendedCode)
@@ -156,28 +193,11 @@ void CheckSound(const QString& path, const RequiredTables& requiredTables, const
         throw VbError(VbErr::DbGeneral, reportAs + QStringLiteral(": ") + lack);
 }
 
-QString JournalOf(const QString& path)
-{
-    return path + QStringLiteral("-journal");
-}
-
-// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
-// logging with its shared memory.
-QStringList FilesBeside(const QString& path)
-{
-    return {JournalOf(path), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
-}
 
 void RemoveWithJournal(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(JournalOf(path));
-}
-
-bool EntryExists(const QString& path)
-{
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
 }
 
 // The file a copy replaces, held against other writers as a writer of its own holds it
@@ -316,12 +336,7 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
     if (!info.isFile())
         throw VbError(VbErr::FileNotFound, VbErrorText(VbErr::FileNotFound) + QStringLiteral(": ")
                                                + (info.isSymLink() ? LinkedFile(source) : source));
-    // Refused as such, as a file the user may not write is: SQLite would only say that it
-    // cannot open it.
-    if (!MayRead(source))
-        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + source
-                                                   + QStringLiteral("\r\n")
-                                                   + ProgramText("You may not read the file.", "Sie dürfen die Datei nicht lesen."));
+    RefuseUnreadable(source);
     if (info.size() == 0)
         NoDatabase(source);
     const QString file = FileToReplace(target);

@@ -51,7 +51,9 @@ struct BeforeReplace {
 // there when it is read.
 // A target that is a symbolic link stays one: the file it names is replaced; one the user
 // may not write is refused (error 70), as is a source he may not read, and a source or
-// target that is no regular file (error 75), before anything is copied.
+// target that is no regular file (error 75), before anything is copied. A journal or log
+// beside either that the user may not read, which SQLite cannot open then, is refused
+// naming it (error 70).
 // What a copy replaced.
 enum class TargetWas { Missing, Database, NoDatabase };
 TargetWas CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
