@@ -329,7 +329,7 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
             offer.helpFile = ctx_.programFolder + QLatin1Char('/') + App::HelpFile();
             offer.helpContext = 34;
             if (ctx_.dlg().MsgBox(offer) == MsgResult::Yes)
-                Compact(compactionTitle);
+                Compact(compactionTitle, true);
         }
         g.step([&] { SetMousePointer(11); });
         g.step([&] {
@@ -600,7 +600,7 @@ void WorkingCopy::EndWithoutChanges(const QString& title)
         Keep(!OutsideUnloadRequested());
 }
 
-void WorkingCopy::Compact(const QString& title)
+void WorkingCopy::Compact(const QString& title, bool withinSave)
 {
     const auto reopen = [this] {
         if (ctx_.cnnX && !ctx_.cnnX->isOpen())
@@ -622,11 +622,27 @@ void WorkingCopy::Compact(const QString& title)
         g.step([&] {
             if (!ctx_.cnnX)
                 throw VbError(VbErr::ObjectNotSet);
+            // Within a save, a wait on another program gives up the compaction alone, and
+            // its box says so: the save goes on.
+            std::optional<CommandWaits> saveGoesOn;
+            std::optional<BusyWaitOn> waits;
+            if (withinSave) {
+                saveGoesOn.emplace(ctx_.dlg(), ctx_.SPRACHE, Shown(s), App::Title(),
+                                   T("do not compact the file; the save goes on without it.",
+                                     "die Datei nicht komprimieren; das Speichern geht ohne Komprimieren weiter."),
+                                   CommandWaits::Of::File);
+                waits.emplace(*ctx_.cnnX, saveGoesOn->Database());
+            }
             try {
                 CompactDatabase(*ctx_.cnnX, t);
             } catch (const VbError& e) {
-                throw VbError(e.number(), Shown(e.text()) + T("\r\nThe working copy was left as it was.",
-                                                       "\r\nDie Arbeitskopie bleibt unverändert."));
+                throw VbError(e.number(),
+                              Shown(e.text())
+                                  + (withinSave ? T("\r\nThe working copy was not compacted; the save goes on without it.",
+                                                    "\r\nDie Arbeitskopie wurde nicht komprimiert; das Speichern geht "
+                                                    "ohne Komprimieren weiter.")
+                                                : T("\r\nThe working copy was left as it was.",
+                                                    "\r\nDie Arbeitskopie bleibt unverändert.")));
             }
             compacted = true;
         });
