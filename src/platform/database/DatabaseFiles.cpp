@@ -193,7 +193,6 @@ void CheckSound(const QString& path, const RequiredTables& requiredTables, const
         throw VbError(VbErr::DbGeneral, reportAs + QStringLiteral(": ") + lack);
 }
 
-
 void RemoveWithJournal(const QString& path)
 {
     QFile::remove(path);
