@@ -329,7 +329,7 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
             offer.helpFile = ctx_.programFolder + QLatin1Char('/') + App::HelpFile();
             offer.helpContext = 34;
             if (ctx_.dlg().MsgBox(offer) == MsgResult::Yes)
-                Compact(compactionTitle);
+                Compact(compactionTitle, true);
         }
         g.step([&] { SetMousePointer(11); });
         g.step([&] {
@@ -490,8 +490,9 @@ WorkingCopy::CopyOutcome WorkingCopy::CopyOnce(CopyBackRun& run, const QString& 
         madeAnew = ShareIfMadeAnew(partial, target);
         MarkPending(copy, target, written);
     };
+    TargetWas was = TargetWas::Database;
     try {
-        CopyDatabase(copy, target, options, steps);
+        was = CopyDatabase(copy, target, options, steps);
     } catch (const ChangedMeanwhile&) {
         return CopyOutcome::ChangedMeanwhile;
     } catch (const GivenUpMeanwhile&) {
@@ -508,10 +509,15 @@ WorkingCopy::CopyOutcome WorkingCopy::CopyOnce(CopyBackRun& run, const QString& 
         written = MovedTo(*written, target);
     base_ = written;
     savedThisRun_ = true;
-    if (madeAnew)
-        ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
-                              + T(" was missing; it has been made anew from your working copy.",
-                                  " fehlte; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
+    // What took the place of no project database is no usual save: said so.
+    const QString instead = madeAnew ? T(" was missing", " fehlte")
+                            : was == TargetWas::NoDatabase
+                                ? T(" was no valid database", " war keine gültige Datenbank")
+                                : QString();
+    if (!instead.isEmpty())
+        ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target) + instead
+                              + T("; it has been made anew from your working copy.",
+                                  "; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
                           MsgButtons::OK, MsgIcon::Exclamation, title);
     return CopyOutcome::Saved;
 }
@@ -594,7 +600,7 @@ void WorkingCopy::EndWithoutChanges(const QString& title)
         Keep(!OutsideUnloadRequested());
 }
 
-void WorkingCopy::Compact(const QString& title)
+void WorkingCopy::Compact(const QString& title, bool withinSave)
 {
     const auto reopen = [this] {
         if (ctx_.cnnX && !ctx_.cnnX->isOpen())
@@ -616,11 +622,27 @@ void WorkingCopy::Compact(const QString& title)
         g.step([&] {
             if (!ctx_.cnnX)
                 throw VbError(VbErr::ObjectNotSet);
+            // Within a save, a wait on another program gives up the compaction alone, and
+            // its box says so: the save goes on.
+            std::optional<CommandWaits> saveGoesOn;
+            std::optional<BusyWaitOn> waits;
+            if (withinSave) {
+                saveGoesOn.emplace(ctx_.dlg(), ctx_.SPRACHE, Shown(s), App::Title(),
+                                   T("do not compact the file; the save goes on without it.",
+                                     "die Datei nicht komprimieren; das Speichern geht ohne Komprimieren weiter."),
+                                   CommandWaits::Of::File);
+                waits.emplace(*ctx_.cnnX, saveGoesOn->Database());
+            }
             try {
                 CompactDatabase(*ctx_.cnnX, t);
             } catch (const VbError& e) {
-                throw VbError(e.number(), Shown(e.text()) + T("\r\nThe working copy was left as it was.",
-                                                       "\r\nDie Arbeitskopie bleibt unverändert."));
+                throw VbError(e.number(),
+                              Shown(e.text())
+                                  + (withinSave ? T("\r\nThe working copy was not compacted; the save goes on without it.",
+                                                    "\r\nDie Arbeitskopie wurde nicht komprimiert; das Speichern geht "
+                                                    "ohne Komprimieren weiter.")
+                                                : T("\r\nThe working copy was left as it was.",
+                                                    "\r\nDie Arbeitskopie bleibt unverändert.")));
             }
             compacted = true;
         });

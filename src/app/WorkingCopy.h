@@ -94,8 +94,10 @@ public:
     // the wait, keeps the working copy (OtherKept). Its boxes are titled with title, the
     // compaction's with compactionTitle.
     SaveResult Save(const QString& title, const QString& compactionTitle);
-    // Compacts the working copy in place; cnnX stays the same, open object.
-    void Compact(const QString& title);
+    // Compacts the working copy in place; cnnX stays the same, open object. Within a save
+    // (withinSave), a wait on another program gives up the compaction alone, and its
+    // failure says that the save goes on without it.
+    void Compact(const QString& title, bool withinSave = false);
 
     // The end of the run. A copy kept is left on disk and offered at the next start.
     void KeepForNextStart() { Keep(!OutsideUnloadRequested()); }

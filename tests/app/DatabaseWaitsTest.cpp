@@ -8,6 +8,7 @@
 #include "support/OtherProcessLock.h"
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -154,7 +155,10 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
         table->NUMMERIEREN();
         imported = table->IMPORTIEREN(QStringLiteral("ZEILE"), measurement);
     };
-    // The selection dialog of "Öffnen", when it shows: its list, then "Abbrechen".
+    // The other program, held from before the command, or from the moment the selection
+    // dialog's choice is written.
+    std::optional<OtherProgramOnDatabase> other;
+    // The selection dialog of a command, when it shows: its list, then "Abbrechen".
     QStringList listed;
     std::unique_ptr<DialogScript> dialog;
     const auto cancelListing = [&] {
@@ -163,6 +167,18 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
             listed = Entries(*d.lstKEN);
             d.cmdABBRECHEN->click();
         }});
+    };
+    // The selection dialog confirmed with the record chosen alone; with a file given,
+    // another program commits into it from then on.
+    const auto choose = [&](const QString& file) {
+        dialog = std::make_unique<DialogScript>(std::deque<std::function<void(frmAUSWAHL&)>>{[&, file](frmAUSWAHL& d) {
+            Choose(QStringLiteral("Spundwand"))(d);
+            if (!file.isEmpty())
+                other.emplace(file, Use::Committing, 20);
+        }});
+    };
+    const auto spundwand = [&] {
+        return CLng(Scalar(workingCopy(), QStringLiteral("SELECT count(*) FROM [E1] WHERE [KEN]='Spundwand'")));
     };
     const QString tremol = QStringLiteral("TREMOL");
     const QString keptCopy = QStringLiteral("den Befehl nicht ausführen; die Arbeitskopie bleibt erhalten.");
@@ -184,6 +200,7 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
         QString givenUpTitle, givenUpBox;  // the one box after "Nein"; empty: none
         QString waitedOnReport;            // the start of the command's report after the wait; empty: none
         std::function<void(bool givenUp)> after;
+        bool heldFromTheChoice = false;    // the command takes the other program's hold itself
     } rows[] = {
         {"compaction", workingCopy(), Use::Committing, tremol, keptCopy, false,
          [&] { main->mnuKOMPRIMIEREN_Click(); }, QStringLiteral("&Komprimieren"),
@@ -208,6 +225,44 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
              EXPECT_EQ(listed.isEmpty(), givenUp);
              EXPECT_FALSE(main->EINGABE());
          }},
+        // A choice not written ends the command: "Löschen" must not ask about the records
+        // chosen before.
+        {"the selection dialog writing the choice at Löschen", workingCopy(), Use::Reading, tremol, keptCopy, false,
+         [&] {
+             choose({});
+             main->Menu(QStringLiteral("mnuLOESCHEN"))->trigger();
+         },
+         QStringLiteral("Datei/Löschen"), inUse(workingCopy(), "Die Auswahl wurde nicht gespeichert."),
+         QStringLiteral("Datensatz Spundwand wird gelöscht!"),
+         [&](bool givenUp) {
+             EXPECT_TRUE(dialog->done());
+             EXPECT_EQ(spundwand(), givenUp ? 1 : 0);
+         }},
+        // The list of the chosen records not read after the dialog ends the command there.
+        {"Öffnen reading the chosen record", workingCopy(), Use::Committing, tremol, keptCopy, false,
+         [&] {
+             choose(workingCopy());
+             main->Menu(QStringLiteral("mnuOEFFNEN"))->trigger();
+         },
+         QStringLiteral("&Öffnen"), inUse(workingCopy(), "Der Datensatz wurde nicht geöffnet."), {},
+         [&](bool givenUp) {
+             EXPECT_TRUE(dialog->done());
+             EXPECT_EQ(main->EINGABE() == nullptr, givenUp);
+         },
+         true},
+        {"Löschen reading the chosen records", workingCopy(), Use::Committing, tremol, keptCopy, false,
+         [&] {
+             choose(workingCopy());
+             main->Menu(QStringLiteral("mnuLOESCHEN"))->trigger();
+         },
+         QStringLiteral("&Löschen"), inUse(workingCopy(), "Es wurde nichts gelöscht."),
+         QStringLiteral("Datensatz Spundwand wird gelöscht!"),
+         [&](bool givenUp) {
+             EXPECT_TRUE(dialog->done());
+             EXPECT_EQ(spundwand(), givenUp ? 1 : 0);
+             EXPECT_EQ(main->Changed(), !givenUp);
+         },
+         true},
         {"the measurement import reading the presets", presets(), Use::Committing, tremol,
          QStringLiteral("die Vorgaben nicht lesen."), false, import, QStringLiteral("MSFlexGrid / Importieren"),
          inUse(presets(), "Die Vorgaben wurden nicht gelesen; es wurde nichts importiert."), {},
@@ -254,19 +309,27 @@ TEST_F(DatabaseWaits, ACommandHeldUpByAnotherProgramAsksWhetherToWaitOnAndGivenU
                 main->MarkChanged();
             }
             projectBefore = BytesOf(projectDb());
-            OtherProgramOnDatabase other(row.file, row.use, 20);
-            ASSERT_TRUE(other.Held());
+            other.reset();
+            // Held from the selection dialog's choice on, where the row's command takes it.
+            if (!row.heldFromTheChoice) {
+                other.emplace(row.file, row.use, 20);
+                ASSERT_TRUE(other->Held());
+            }
             const bool reported = givenUp ? !row.givenUpBox.isEmpty() : !row.waitedOnReport.isEmpty();
             dialogs->msgAnswers.clear();
             if (givenUp)
                 dialogs->msgAnswers.push_back(MsgResult::No);
             else
-                dialogs->onShow = [&](const ScriptedDialogService::Shown&) { other.Free(); };
+                dialogs->onShow = [&](const ScriptedDialogService::Shown&) { other->Free(); };
             if (reported)
                 dialogs->msgAnswers.push_back(MsgResult::OK);
-            WhileHeld(other, row.command);
+            WithDeadline("the command", row.command, [&] {
+                if (other)
+                    other->Free();
+            }, 20000);
             dialogs->onShow = nullptr;
-            other.Free();
+            if (other)
+                other->Free();
             const auto boxes = Boxes();
             QStringList texts;
             for (const MsgBoxRequest& box : boxes)

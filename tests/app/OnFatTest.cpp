@@ -129,3 +129,49 @@ TEST_F(OnFat, ANewCopyThatReadsBackDamagedIsToldAsTheProjectFoldersFault)
     EXPECT_TRUE(main->Changed());
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.partial-*")}, QDir::Files | QDir::System), QStringList());
 }
+
+// A project another program switched to write-ahead logging on FAT, which gives no shared
+// memory for the log's index (a program can do it there only in exclusive locking mode):
+// the save holds and replaces it, and the start reads it, in exclusive locking mode, which
+// needs none. The new file has a rollback journal, and nothing is left beside it.
+TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
+{
+    const QString project = ParentFolder(projectDb());
+    const QByteArray db = BytesOf(projectDb());
+    ASSERT_TRUE(QDir(project).removeRecursively() && QDir().mkdir(project));
+    const FatMount projects(project);
+    if (!projects.whyNot().isEmpty())
+        GTEST_SKIP() << "no FAT to mount: " << projects.whyNot().toStdString();
+    Write(projectDb(), db);
+    const auto header = [&] { return BytesOf(projectDb()).mid(18, 2); };
+    const auto toWriteAheadLogging = [&] {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
+        const int rc = sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                                           "SELECT count(*) FROM [E1]",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_EQ(rc, SQLITE_OK);
+        ASSERT_EQ(header(), QByteArray("\x02\x02", 2));
+    };
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Edit(*main, "Beispiel", "auf FAT");
+    ASSERT_NO_FATAL_FAILURE(toWriteAheadLogging());
+    // Back in a rollback journal under the save's hold, the file holds what the start
+    // found: nothing to ask about.
+    main->mnuSPEICHERN_Click();
+    for (const auto& box : Boxes())
+        ADD_FAILURE() << box.text.toStdString();
+    EXPECT_FALSE(main->Changed());
+    EXPECT_EQ(header(), QByteArray("\x01\x01", 2));
+    EXPECT_EQ(QStringList(Entries(project).filter(QStringLiteral("TREMOL.mdb-"))), QStringList());
+    main->mnuBEENDEN_Click();
+    main.reset();
+    EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("auf FAT"));
+
+    ASSERT_NO_FATAL_FAILURE(toWriteAheadLogging());
+    dialogs->shown.clear();
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("auf FAT"));
+}

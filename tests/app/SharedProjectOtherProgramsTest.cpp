@@ -30,7 +30,7 @@ private:
 } // namespace
 
 // Another program acts on the file that "Speichern" or "Komprimieren" replaces, just before
-// the rename: its commit is refused or kept, never lost; a writer killed in the middle of
+// the rename: its commit is refused as busy, never lost; a writer killed in the middle of
 // its write leaves nothing that the next opener rolls back onto the new file. The save's
 // last check reads the project (its look changed, not its content).
 TEST_F(SharedProject, TheFileAReplacementTakesIsHeldAgainstOtherProgramsUntilTheRename)
@@ -60,13 +60,12 @@ TEST_F(SharedProject, TheFileAReplacementTakesIsHeldAgainstOtherProgramsUntilThe
             ASSERT_TRUE(project.open(QIODevice::ReadWrite));
             ASSERT_TRUE(project.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
         }
-        bool committed = false;
+        int commit = -1;
         {
             const JustBeforeTheRename window([&] {
                 OtherSqlProgram other(file);
                 if (c.act == Act::Commits) {
-                    committed = other.Run(QStringLiteral("UPDATE [E1] SET [KOM]='im Fenster' WHERE [KEN]='Spundwand'"))
-                                == SQLITE_OK;
+                    commit = other.Run(QStringLiteral("UPDATE [E1] SET [KOM]='im Fenster' WHERE [KEN]='Spundwand'"));
                     EXPECT_TRUE(other.End()) << other.Output();
                 } else {
                     other.Run(QStringLiteral("PRAGMA cache_size=1; BEGIN; UPDATE [E1] SET [KOM]='weg' || [KOM]"));
@@ -79,9 +78,11 @@ TEST_F(SharedProject, TheFileAReplacementTakesIsHeldAgainstOtherProgramsUntilThe
         }
         EXPECT_EQ(Boxes().size(), c.save ? 0u : 1u);
         EXPECT_EQ(QStringList(Entries(ParentFolder(file)).filter(QStringLiteral("TREMOL.mdb-"))), QStringList());
-        if (committed) {
-            EXPECT_EQ(Comment(file, "Spundwand"), QStringLiteral("im Fenster"));
+        // Refused as busy (its busy timeout none), the commit is in neither file.
+        if (c.act == Act::Commits) {
+            EXPECT_EQ(commit, SQLITE_BUSY);
         }
+        EXPECT_NE(Comment(file, "Spundwand"), QStringLiteral("im Fenster"));
         main.reset();
         // As the next start reads it: nothing is rolled back into it.
         const QByteArray replaced = BytesOf(file);

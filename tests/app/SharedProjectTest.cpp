@@ -509,6 +509,106 @@ TEST_F(SharedProject, AProjectDatabaseMadeAnewIsTheGroupsAndSaidSo)
                   + projectDb() + QStringLiteral("\r\nSie dürfen die Datei nicht lesen."));
 }
 
+// Beside the project, the journal of a write cut short or the log of write-ahead logging
+// that another program left its user's alone (his file-creation mask): another user's
+// start, which SQLite cannot open them for, is refused naming that file, not the project
+// he may read; nothing of it is touched.
+TEST_F(SharedProject, AStartRefusedByAJournalOrLogTheUserMayNotReadNamesThatFile)
+{
+    REQUIRE_OTHER_USER("a user who may not read the file beside the project");
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        QString named;
+    } cases[] = {
+        {"the journal of a write cut short", [&] { LeaveCutShortWrite(projectDb()); },
+         projectDb() + QStringLiteral("-journal")},
+        {"the log of write-ahead logging",
+         [&] {
+             OtherSqlProgram other(projectDb());
+             ASSERT_EQ(other.Run(QStringLiteral("PRAGMA journal_mode=WAL; UPDATE [E1] SET [KOM]='im Protokoll' "
+                                                "WHERE [KEN]='Spundwand'")),
+                       SQLITE_OK)
+                 << other.Output();
+             other.Kill();
+         },
+         projectDb() + QStringLiteral("-wal")},
+    };
+    const QByteArray project = BytesOf(projectDb());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.leave());
+        ASSERT_EQ(::chmod(QFile::encodeName(projectDb()).constData(), 0666), 0);
+        const QStringList beside = Entries(ParentFolder(projectDb())).filter(QStringLiteral("TREMOL.mdb-"));
+        ASSERT_FALSE(beside.isEmpty());
+        std::map<QString, QByteArray> before;
+        for (const QString& name : beside) {
+            const QString file = ParentFolder(projectDb()) + QLatin1Char('/') + name;
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+            before[file] = BytesOf(file);
+        }
+        dialogsB->shown.clear();
+        EXPECT_EQ(RefusedStartOfB().text,
+                  QStringLiteral("Die Arbeitskopie des Projekts TE0000.00 kann nicht angelegt werden:\r\nZugriff "
+                                 "verweigert: ")
+                      + c.named + QStringLiteral("\r\nSie dürfen die Datei nicht lesen."));
+        for (const auto& [file, bytes] : before)
+            EXPECT_EQ(BytesOf(file), bytes) << file.toStdString();
+        mainB.reset();
+        // The project as it was, for the next case.
+        for (const auto& entry : before)
+            ASSERT_TRUE(QFile::remove(entry.first));
+        QFile whole(projectDb());
+        ASSERT_TRUE(whole.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(whole.write(project), project.size());
+    }
+}
+
+// The project file overwritten with garbage during a run (a share's fault, a crashed
+// program): the save asks as about any other save; "Nein" keeps the file as it is, "Ja"
+// replaces it from the working copy, as a missing one is made anew, and says so.
+TEST_F(SharedProject, AProjectDatabaseDamagedMeanwhileIsReplacedOnlyWhenTheUserAgrees)
+{
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Edit(*main, "Beispiel", "nach dem Schaden");
+    QByteArray garbage(8192, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char(i * 37 + 11);
+    {
+        QFile file(projectDb());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+
+    dialogs->msgAnswers = {MsgResult::No};
+    main->mnuSPEICHERN_Click();
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(BytesOf(projectDb()), garbage);
+    EXPECT_TRUE(main->Changed());
+
+    dialogs->shown.clear();
+    dialogs->msgAnswers = {MsgResult::Yes, MsgResult::OK};
+    main->mnuSPEICHERN_Click();
+    boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Die Projektdatenbank ") + QFileInfo(projectDb()).canonicalFilePath()
+                                 + QStringLiteral(" war keine gültige Datenbank; sie wurde aus Ihrer Arbeitskopie neu "
+                                                  "angelegt."));
+    EXPECT_EQ(boxes[1].title, QStringLiteral("&Speichern"));
+    EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("nach dem Schaden"));
+    EXPECT_FALSE(main->Changed());
+    EXPECT_EQ(QDir(ParentFolder(projectDb())).entryList(QDir::Files),
+              (QStringList{QStringLiteral("TREMOL.mdb"), QStringLiteral("TREMOL.mdb.lock")}));
+    // The save's own file now: the next one asks nothing.
+    dialogs->shown.clear();
+    Edit(*main, "Beispiel", "danach");
+    main->mnuSPEICHERN_Click();
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(SharedProject, ASaveIntoALinkedProjectDatabaseKeepsTheLink)
 {
     const QString disk = root() + QStringLiteral("/PLATTE/TREMOL.mdb");

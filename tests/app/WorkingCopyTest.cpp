@@ -5,6 +5,7 @@
 #include "platform/database/DatabaseFiles.h"
 #include "platform/files/FileOps.h"
 #include "platform/runtime/Yield.h"
+#include "support/OtherProcessLock.h"
 #include "support/PipeWatch.h"
 #include <QAction>
 #include <QDateTime>
@@ -297,6 +298,35 @@ TEST_F(CompactionTest, LargeCopyOffersCompactionOnSave)
     EXPECT_EQ(FileLen(projectDb()), FileLen(workingCopy()));   // saved without compaction
 }
 
+// "Ja" to the compaction a save offers while another program writes the working copy: the
+// wait's box says that "Nein" gives up the compaction alone, the box after it that the save
+// goes on without it, and the save does.
+TEST_F(CompactionTest, ACompactionGivenUpWithinASaveSaysSoAndTheSaveGoesOn)
+{
+    const QuickWaitQuestions quick;
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Grow(10200000, false);
+    main->MarkChanged();
+    OtherProgramOnDatabase other(workingCopy(), OtherProgramOnDatabase::Use::Writing, 20);
+    ASSERT_TRUE(other.Held());
+    dialogs->msgAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::OK};
+    WithDeadline("the save", [&] { main->mnuSPEICHERN_Click(); }, [&] { other.Free(); }, 20000);
+    other.Free();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Ein anderes Programm schreibt in die Datei ") + workingCopy()
+                                 + QStringLiteral("; diese Meldung schließt sich, sobald es damit fertig ist.")
+                                 + WaitOn(QStringLiteral("die Datei nicht komprimieren; das Speichern geht ohne "
+                                                         "Komprimieren weiter.")));
+    EXPECT_EQ(boxes[2].title, QStringLiteral("&Komprimieren"));
+    EXPECT_TRUE(boxes[2].text.endsWith(QStringLiteral(
+        "TREMOL.mdb: Die Datenbank wird von einem anderen Programm benutzt.\r\nDie Arbeitskopie wurde nicht "
+        "komprimiert; das Speichern geht ohne Komprimieren weiter.")))
+        << boxes[2].text.toStdString();
+    EXPECT_FALSE(main->Changed());
+    EXPECT_EQ(FileLen(projectDb()), FileLen(workingCopy()));   // saved without compaction
+}
+
 TEST_F(CompactionTest, CompactionReportsAndKeepsTheSameConnectionWorking)
 {
     LocaleScope locale(English());
@@ -451,6 +481,12 @@ TEST_F(WorkingCopyTest, FailedStartUpCopyEndsLikeARefusalWithNothingWritten)
         {"a record table lacks a column the program reads", false,
          [&] { Exec(projectDb(), QStringLiteral("ALTER TABLE [E1] RENAME COLUMN [KEN] TO [NAME]")); },
          projectDb() + QStringLiteral(": Der Tabelle E1 fehlt die Spalte KEN.")},
+        {"a view in the place of a record table", false,
+         [&] {
+             Exec(projectDb(), QStringLiteral("ALTER TABLE [E2] RENAME TO [E2_ALT]"));
+             Exec(projectDb(), QStringLiteral("CREATE VIEW [E2] AS SELECT * FROM [E2_ALT]"));
+         },
+         projectDb() + QStringLiteral(": Der Datenbank fehlt die Tabelle E2: was ihren Namen trägt, ist eine Sicht.")},
         {"disk full", true, [] {}, QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei.")},
         {"marker cannot be written", false,
          [&] { ASSERT_TRUE(QDir().mkpath(marker + QStringLiteral("/belegt"))); },

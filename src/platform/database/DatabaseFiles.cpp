@@ -18,27 +18,70 @@
 
 namespace {
 
+QString JournalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
+// logging with its shared memory.
+QStringList FilesBeside(const QString& path)
+{
+    return {JournalOf(path), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+bool EntryExists(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
+// A file the user may not read, refused as such: SQLite would only say that it cannot
+// open the database.
+void RefuseUnreadable(const QString& path)
+{
+    if (!MayRead(path))
+        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + path
+                                                   + QStringLiteral("\r\n")
+                                                   + ProgramText("You may not read the file.", "Sie dürfen die Datei nicht lesen."));
+}
+
 // A raw SQLite handle for the file routines, closed when it goes out of scope.
 class Handle {
 public:
     Handle(const QString& path, int flags, int timeoutSeconds = 30, BusyWait* wait = nullptr)
-        : timeoutSeconds_(timeoutSeconds), wait_(wait)
+        : path_(path), flags_(flags), timeoutSeconds_(timeoutSeconds), wait_(wait)
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, HeldFolderVfs()) != SQLITE_OK) {
-            // A failed open still allocates a handle: take its message, then free it.
-            const DatabaseFailure error = DatabaseError(db_, path);
-            sqlite3_close_v2(db_);
-            throw error;
-        }
-        if (wait)
-            wait->Install(db_, path);
-        else
-            sqlite3_busy_timeout(db_, timeoutSeconds * 1000);
+        Open();
     }
     ~Handle() { sqlite3_close_v2(db_); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     sqlite3* get() const { return db_; }
+
+    // The connection's first read, of the schema; SQLite's result code. A file in
+    // write-ahead logging whose file system gives no shared memory for the log's index
+    // (FAT, some shares) is opened anew in exclusive locking mode, which keeps that index
+    // in the process's own memory: the connection then holds the file to itself, as a
+    // writer does, until it closes.
+    int FirstRead()
+    {
+        int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (!WithoutSharedMemory(sqlite3_extended_errcode(db_)))
+            return rc;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        Open();
+        rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK ? sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                               : rc;
+    }
+    // The first read, its failure thrown naming about.
+    void Read(const QString& about)
+    {
+        if (FirstRead() != SQLITE_OK)
+            fail(about);
+    }
 
     void exec(const char* sql, const QString& about) const
     {
@@ -63,10 +106,41 @@ public:
                 fail(about);
         }
     }
-    [[noreturn]] void fail(const QString& about) const { throw DatabaseError(db_, about); }
+    [[noreturn]] void fail(const QString& about) const
+    {
+        // A journal or log beside the file that the user may not read stops SQLite, which
+        // names the database: that file is named instead.
+        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN)
+            for (const QString& beside : FilesBeside(path_))
+                if (EntryExists(beside))
+                    RefuseUnreadable(beside);
+        throw DatabaseError(db_, about);
+    }
 
 private:
+    static bool WithoutSharedMemory(int extendedCode)
+    {
+        return extendedCode == SQLITE_IOERR_SHMOPEN || extendedCode == SQLITE_IOERR_SHMSIZE
+               || extendedCode == SQLITE_IOERR_SHMMAP || extendedCode == SQLITE_IOERR_SHMLOCK;
+    }
+    void Open()
+    {
+        if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags_, HeldFolderVfs()) != SQLITE_OK) {
+            // A failed open still allocates a handle: take its message, then free it.
+            const DatabaseFailure error = DatabaseError(db_, path_);
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw error;
+        }
+        if (wait_)
+            wait_->Install(db_, path_);
+        else
+            sqlite3_busy_timeout(db_, timeoutSeconds_ * 1000);
+    }
+
     sqlite3* db_ = nullptr;
+    QString path_;
+    int flags_;
     int timeoutSeconds_;
     BusyWait* wait_;
 };
@@ -119,28 +193,10 @@ void CheckSound(const QString& path, const RequiredTables& requiredTables, const
         throw VbError(VbErr::DbGeneral, reportAs + QStringLiteral(": ") + lack);
 }
 
-QString JournalOf(const QString& path)
-{
-    return path + QStringLiteral("-journal");
-}
-
-// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
-// logging with its shared memory.
-QStringList FilesBeside(const QString& path)
-{
-    return {JournalOf(path), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
-}
-
 void RemoveWithJournal(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(JournalOf(path));
-}
-
-bool EntryExists(const QString& path)
-{
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
 }
 
 // The file a copy replaces, held against other writers as a writer of its own holds it
@@ -152,7 +208,9 @@ bool EntryExists(const QString& path)
 // and would write on into a log beside a file it no longer belongs to, is waited for as a
 // writer), the file goes back to a rollback journal, and nothing is left beside the name.
 // A writer's transaction under way is waited for (as long as the timeout allows, or the
-// user through wait). When that cannot be done, nothing is replaced.
+// user through wait). When that cannot be done, nothing is replaced. A file that is no
+// database (damaged by a share, overwritten by a crashed program), as SQLite finds it
+// after rolling back a hot journal, has no writer to hold off: it is replaced as it is.
 class OldFileHeld {
 public:
     OldFileHeld(const QString& file, int timeoutSeconds, BusyWait* wait)
@@ -162,7 +220,16 @@ public:
         try {
             if (QFileInfo::exists(file)) {
                 old_.emplace(file, SQLITE_OPEN_READWRITE, timeoutSeconds, wait);
-                Hold(file);
+                const int read = old_->FirstRead();
+                if (read == SQLITE_NOTADB) {
+                    old_.reset();
+                    was_ = TargetWas::NoDatabase;
+                } else {
+                    if (read != SQLITE_OK)
+                        old_->fail(file);
+                    Hold(file);
+                    was_ = TargetWas::Database;
+                }
             }
             // What is left now is no other writer's (a journal kept after a commit, the
             // files of one without its database): removed, so that nothing takes it for
@@ -195,6 +262,7 @@ public:
     }
     OldFileHeld(const OldFileHeld&) = delete;
     OldFileHeld& operator=(const OldFileHeld&) = delete;
+    TargetWas was() const { return was_; }
 
 private:
     void Hold(const QString& file)
@@ -212,6 +280,7 @@ private:
     }
 
     std::optional<Handle> old_;
+    TargetWas was_ = TargetWas::Missing;
 };
 
 // A copy of a database in write-ahead logging says so in its header (the file format's
@@ -256,8 +325,8 @@ void CheckCopy(const QString& partial, const QString& source, const QString& fil
 
 } // namespace
 
-void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options,
-                  const BeforeReplace& beforeReplace)
+TargetWas CopyDatabase(const QString& source, const QString& target, const CopyOptions& options,
+                       const BeforeReplace& beforeReplace)
 {
     RefuseNoRegularFile(source);
     RefuseNoRegularFile(target);
@@ -266,12 +335,7 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
     if (!info.isFile())
         throw VbError(VbErr::FileNotFound, VbErrorText(VbErr::FileNotFound) + QStringLiteral(": ")
                                                + (info.isSymLink() ? LinkedFile(source) : source));
-    // Refused as such, as a file the user may not write is: SQLite would only say that it
-    // cannot open it.
-    if (!MayRead(source))
-        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + source
-                                                   + QStringLiteral("\r\n")
-                                                   + ProgramText("You may not read the file.", "Sie dürfen die Datei nicht lesen."));
+    RefuseUnreadable(source);
     if (info.size() == 0)
         NoDatabase(source);
     const QString file = FileToReplace(target);
@@ -280,7 +344,7 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
         {
             // Read-write, so that a hot journal of an interrupted write is rolled back.
             Handle from(source, SQLITE_OPEN_READWRITE, options.timeoutSeconds, options.sourceWait);
-            from.exec("SELECT count(*) FROM sqlite_master", source);
+            from.Read(source);
             // The new file, made empty beside the target, is opened without following a
             // link and written without a journal: nothing else is made in a folder that
             // others may write, and a copy cut short is thrown away as a whole.
@@ -307,6 +371,7 @@ void CopyDatabase(const QString& source, const QString& target, const CopyOption
         if (beforeReplace.lastCheck)
             beforeReplace.lastCheck(partial);
         PutInPlace(partial, file);
+        return old.was();
     } catch (...) {
         RemoveWithJournal(partial);
         throw;

@@ -45,11 +45,19 @@ struct BeforeReplace {
 // write-ahead logging taken into it (a program that has it open in write-ahead logging is
 // waited for as a writer), and nothing of it is left beside the new one (the target's file
 // is settled); when that cannot be done (the wait given up), the target stays as it was.
+// A target that is no database (SQLite finds no database in it) has no writer to hold off
+// and is replaced as it is; the result says so. A target in write-ahead logging on a file
+// system without shared memory (FAT) is held in exclusive locking mode, as is a source
+// there when it is read.
 // A target that is a symbolic link stays one: the file it names is replaced; one the user
 // may not write is refused (error 70), as is a source he may not read, and a source or
-// target that is no regular file (error 75), before anything is copied.
-void CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
-                  const BeforeReplace& beforeReplace = {});
+// target that is no regular file (error 75), before anything is copied. A journal or log
+// beside either that the user may not read, which SQLite cannot open then, is refused
+// naming it (error 70).
+// What a copy replaced.
+enum class TargetWas { Missing, Database, NoDatabase };
+TargetWas CopyDatabase(const QString& source, const QString& target, const CopyOptions& options = {},
+                       const BeforeReplace& beforeReplace = {});
 
 // Whether a file opens as a database holding the tables with their columns (a hot
 // journal on it is rolled back first); quick, its pages are not read one by one. An empty

@@ -20,6 +20,7 @@ RequiredTables TablesOfSchema(const char* schemaSql, const QStringList& tables);
 
 // What the database open on db lacks of the required tables, as a sentence in the
 // program's words naming the first table or column missing ("Der Tabelle E1 fehlt die
-// Spalte KEN."); "" when nothing. Names compare without regard to case. An error of the
-// database itself (another program holding it up, the wait given up) is thrown.
+// Spalte KEN."); "" when nothing. Only a table counts as the table, not a view of its
+// name. Names compare without regard to case. An error of the database itself (another
+// program holding it up, the wait given up) is thrown.
 QString LackOf(sqlite3* db, const RequiredTables& required);
