@@ -12,6 +12,8 @@
 # Nothing is installed and nothing is left: the copy and its build go when the test ends.
 # Usage: RoomsOrderStopsSlips.sh SOURCE CMAKE GENERATOR MAKE_PROGRAM CXX_COMPILER
 set -uo pipefail
+# The linker's messages are read: in its own words and quotes.
+export LC_ALL=C
 source=$1 cmake=$2 generator=$3 ninja=$4 compiler=$5
 if [ "$generator" != Ninja ]; then
   echo "FAILED: the order's check reads Ninja's dependency records; configure with -G Ninja." >&2
