@@ -3,6 +3,7 @@
 #include "Geometry.h"
 #include "SingleMath.h"
 #include "platform/runtime/Variant.h"
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -363,6 +364,10 @@ CornerPressure BaseCorner(int16_t K, const PressurePolygons& poly, const Seepage
     const Vec& X = left ? poly.XPL : poly.XPR;
     const Vec& Z = left ? poly.ZPL : poly.ZPR;
     const Vec& P = left ? poly.PL : poly.PR;
+    // The polygon ends at the base corner's depth: at the corner, or where a level piece
+    // into it starts (one typed within the tolerance beside the face), unless the whole
+    // side lies at one depth and the polygon is a single point.
+    assert(Z.size() == 1 || Z.back() == s.ZB.back());
     if (X.back() == s.XB.back() && Z.back() == s.ZB.back())
         return {X.back(), Z.back(), P.back()};
     const float h = path.DHV[left ? path.NDHL : path.NDHR];
