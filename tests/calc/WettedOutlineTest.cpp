@@ -204,31 +204,54 @@ std::vector<Piece> SidePieces(const std::vector<Row>& a2, const std::vector<Row>
     return pieces;
 }
 
+double Distance(Point a, Point b) { return std::hypot(double(b[0]) - a[0], double(b[1]) - a[1]); }
+
+// The point of the path a length along it (the lengths up to its points given).
+Point PointAt(const Points& path, const std::vector<double>& along, double length)
+{
+    for (std::size_t s = 1; s < path.size(); ++s) {
+        if (length <= along[s] + 1e-9) {
+            const double t = along[s] > along[s - 1] ? (length - along[s - 1]) / (along[s] - along[s - 1]) : 0;
+            return {float(path[s - 1][0] + (path[s][0] - path[s - 1][0]) * t),
+                    float(path[s - 1][1] + (path[s][1] - path[s - 1][1]) * t)};
+        }
+    }
+    return path.back();
+}
+
 // Walks the pieces along the wetted path: each starts where the last ended, ends further on
 // the path, and runs straight along it; together they end where the path ends.
 void ExpectCoveredOnce(const Points& path, const std::vector<Piece>& pieces)
 {
-    ASSERT_FALSE(pieces.empty());
-    std::size_t segment = 0;   // the path's segment holding the current point
-    Point at = path.front();
+    // The path's length up to each of its points.
+    std::vector<double> along{0};
+    for (std::size_t i = 1; i < path.size(); ++i)
+        along.push_back(along.back() + Distance(path[i - 1], path[i]));
+    double at = 0;
     for (std::size_t n = 0; n < pieces.size(); ++n) {
         const Piece& p = pieces[n];
         SCOPED_TRACE(Text(p));
-        ASSERT_TRUE(Near(p.a, at)) << "a gap or an overlap before the piece";
-        ASSERT_FALSE(Near(p.a, p.b)) << "a piece of no length";
-        // The end lies on this or a later segment; every node passed lies on the piece.
-        std::size_t s = segment;
-        while (s + 1 < path.size() && !(OnSegment(path[s], path[s + 1], p.b) && !Near(path[s + 1], p.a)
-                                        && (s > segment || !Near(p.b, path[s]))))
-            ASSERT_TRUE(Collinear(p.a, p.b, path[++s])) << "the piece leaves the outline";
-        ASSERT_LT(s + 1, path.size()) << "the piece ends off the outline";
-        at = p.b;
-        segment = Near(p.b, path[s + 1]) ? s + 1 : s;
+        // The first place of the piece's end on the path beyond its start.
+        double end = -1;
+        for (std::size_t s = 0; s + 1 < path.size() && end < 0; ++s) {
+            const double there = along[s] + Distance(path[s], p.b);
+            if (OnSegment(path[s], path[s + 1], p.b) && there > at + 1e-4)
+                end = there;
+        }
+        ASSERT_TRUE(Near(p.a, PointAt(path, along, at))) << "a gap or an overlap before the piece";
+        ASSERT_GE(end, 0) << "the piece ends off the outline, or before it starts";
+        // Every point of the path the piece passes lies on it.
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (along[i] > at + 1e-4 && along[i] < end - 1e-4) {
+                ASSERT_TRUE(Collinear(p.a, p.b, path[i])) << "the piece leaves the outline";
+            }
+        }
+        at = end;
         if (n + 1 < pieces.size()) {
             EXPECT_EQ(p.pb, pieces[n + 1].pa) << "another figure on the other side of the vertex";
         }
     }
-    EXPECT_TRUE(Near(at, path.back())) << "the outline is not covered to its end";
+    EXPECT_NEAR(at, along.back(), 1e-4) << "the outline is not covered to its end";
 }
 
 struct GeneratedCase {
