@@ -12,7 +12,8 @@
 
 namespace {
 
-using Points = std::vector<std::array<float, 2>>;   // (x, z)
+using Point = std::array<float, 2>;   // (x, z)
+using Points = std::vector<Point>;
 
 // What a side's outline does below its top face and at its base corner.
 enum class Middle { Plain, Toe, StepIn, Slope, NearlyLevelToe };
@@ -34,16 +35,16 @@ struct Side {
 };
 
 // The point a fraction of the way from a to b.
-std::array<float, 2> Between(std::array<float, 2> a, std::array<float, 2> b, int i, int n)
+Point Between(Point a, Point b, int i, int n)
 {
     const float t = float(i) / float(n);
     return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
 }
 
 // Adds the pieces from the outline's last point to `to`, with joints.
-void Run(Points& outline, std::array<float, 2> to, int pieces)
+void Run(Points& outline, Point to, int pieces)
 {
-    const std::array<float, 2> from = outline.back();
+    const Point from = outline.back();
     for (int i = 1; i <= pieces; ++i)
         outline.push_back(i == pieces ? to : Between(from, to, i, pieces));
 }
@@ -118,8 +119,6 @@ Points Mirrored(const Points& points, float width)
 }
 
 // ---- The wetted outline and the tables' pieces.
-
-using Point = std::array<float, 2>;
 
 // A piece of a table: its ends and the pressure there.
 struct Piece {
