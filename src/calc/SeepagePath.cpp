@@ -4,6 +4,7 @@
 #include "MaxTree.h"
 #include "SingleMath.h"
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -197,9 +198,9 @@ void ApproachInOnePiece(SeepagePath& s, const SideInput& side, const Vec& ZT, co
     };
     Vec ZO, XO, KO;
     PHILINIE(ZO, XO, KO, side.ZS, side.KFS, face.ZST, face.XST, side.ZB, side.XB);
+    // Both subdivisions keep every point they are given, the first point on the outline too.
     const std::size_t end = onTheOutline(ZT, XT), endInOnePiece = onTheOutline(ZO, XO);
-    if (end == ZT.size() || endInOnePiece == ZO.size())
-        return;
+    assert(end < ZT.size() && endInOnePiece < ZO.size());
     Vec loss(endInOnePiece);
     for (std::size_t i = 0; i < endInOnePiece; ++i)
         loss[i] = LossWhereFirstReached(s, line, end, ZO[i]);

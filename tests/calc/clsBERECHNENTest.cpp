@@ -1,4 +1,4 @@
-#include "Records.h"
+#include "Calculation.h"
 #include "calc/clsBERECHNEN.h"
 #include "platform/database/Ado.h"
 #include "platform/runtime/Yield.h"
@@ -9,49 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int ID = 7;
-
-// One result row as (K, key2, index, X, Z, WH, WV): key2 is OU (A2) or I5I (A3).
-struct Row {
-    int K, key2, index;
-    float X, Z, WH, WV;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Row& r)
-{
-    return os << "(" << r.K << "," << r.key2 << "," << r.index << ": " << r.X << "," << r.Z << "," << r.WH << ","
-              << r.WV << ")";
-}
-
-std::vector<Row> ResultRows(TempProject& p, const char* table)
-{
-    const bool a2 = QLatin1String(table) == QLatin1String("A2");
-    const QString sql = a2 ? QStringLiteral("SELECT K, OU, I4, X, Z, WH, WV FROM A2 WHERE ID = %1 ORDER BY K, I4, OU")
-                           : QStringLiteral("SELECT K, I5I, I5, X, Z, WH, WV FROM A3 WHERE ID = %1 ORDER BY K, I5, I5I");
-    Recordset rs;
-    rs.Open(sql.arg(ID), p.cnnX());
-    std::vector<Row> rows;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        rows.push_back({CInt(rs.Fields(0).Value()), CInt(rs.Fields(1).Value()), CInt(rs.Fields(2).Value()),
-                        CSng(rs.Fields(3).Value()), CSng(rs.Fields(4).Value()), CSng(rs.Fields(5).Value()),
-                        CSng(rs.Fields(6).Value())});
-    }
-    rs.Close();
-    return rows;
-}
-
-std::array<float, 4> BaseComponents(TempProject& p)
-{
-    Recordset rs;
-    rs.Open(QStringLiteral("SELECT WHL, WVL, WHR, WVR FROM A1 WHERE ID = %1").arg(ID), p.cnnX());
-    std::array<float, 4> r{};
-    for (int i = 0; i < 4; ++i)
-        r[i] = CSng(rs.Fields(i).Value());
-    rs.Close();
-    return r;
-}
 
 // Every row of the result tables, as text, to show that a run changed nothing.
 QStringList ResultTables(TempProject& p)
@@ -84,12 +41,6 @@ void StoreOldResults(TempProject& p)
 
 // The pressure of a head already rounded to 5 decimals: ten times it, as Single.
 float Tenfold(float head) { return static_cast<float>(static_cast<double>(head) * 10); }
-
-bool Calculate(TempProject& p)
-{
-    clsBERECHNEN calc(p.ctx());
-    return calc.BERECHNUNG();
-}
 
 struct ResultCase {
     const char* name;
@@ -125,9 +76,7 @@ TEST(BERECHNUNG, WritesTheResultsOfTheWorkedExamples)
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
         EXPECT_EQ(BaseComponents(p), c.A1);
         EXPECT_EQ(ResultRows(p, "A2"), c.A2);
         EXPECT_EQ(ResultRows(p, "A3"), c.A3);
@@ -137,8 +86,7 @@ TEST(BERECHNUNG, WritesTheResultsOfTheWorkedExamples)
 TEST(BERECHNUNG, StepAndSlopeGivesHorizontalSectionsAndBaseComponents)
 {
     TempProject p;
-    StoreRecord(p, ID, Records::StepAndSlope());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::StepAndSlope()));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{5.4878373f, -54.8782f, 4.377114f, -43.771f}));
     const std::vector<Row> a3 = ResultRows(p, "A3");
     ASSERT_EQ(a3.size(), 2u);
@@ -160,8 +108,7 @@ TEST(BERECHNUNG, RightSideResultsFollowTheRightLevel)
     const Record records[] = {Records::LinkPermeabilityMismatch(), Records::NodesAndRightLevel()};
     for (const Record& r : records) {
         TempProject p;
-        StoreRecord(p, ID, r);
-        ASSERT_TRUE(Calculate(p));
+        ASSERT_TRUE(StoredAndCalculated(p, r));
         const std::vector<Row> a2 = ResultRows(p, "A2");
         const auto start = std::find_if(a2.begin(), a2.end(), [](const Row& row) { return row.K == 2 && row.key2 == 1; });
         ASSERT_NE(start, a2.end());
@@ -425,9 +372,7 @@ TEST(BERECHNUNG, FlowLinesFromTheWaterDownToTheBaseCornerComputeAsBefore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
         EXPECT_EQ(BaseComponents(p), c.A1);
     }
 }
@@ -469,9 +414,7 @@ TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
     }
 }
 
@@ -483,9 +426,7 @@ TEST(BERECHNUNG, AnExitPieceInFrontOfTheWallGivesTheBaseTheHandFigures)
     auto record = Records::ThinWall();
     record.flowR = {{1.5f, 0}, {0.5f, 0}, {0.5f, 8}};
     TempProject p;
-    StoreRecord(p, ID, record);
-    EXPECT_TRUE(Calculate(p));
-    EXPECT_TRUE(p.dialogs().boxes().empty());
+    EXPECT_TRUE(StoredAndCalculated(p, record));
     const std::array<float, 4> A1 = BaseComponents(p);
     EXPECT_EQ(A1, (std::array<float, 4>{0, -96.0194016f, 0, -94.5631027f}));
 }
@@ -532,9 +473,7 @@ TEST(BERECHNUNG, EachBaseCornerBeyondAHeelTakesTheFiguresAtThatCorner)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
         std::array<double, 4> printed{};
         const std::array<float, 4> A1 = BaseComponents(p);
         for (std::size_t i = 0; i < 4; ++i)
@@ -550,9 +489,7 @@ TEST(BERECHNUNG, EqualDepthsAndAZeroKValueAreComputed)
     Record r = Records::PolygonExample();
     r.layersL = {{0, 0}, {3, 1e-4f}, {3, 0}, {10, 1e-5f}};
     TempProject p;
-    StoreRecord(p, ID, r);
-    EXPECT_TRUE(Calculate(p));
-    EXPECT_TRUE(p.dialogs().boxes().empty());
+    EXPECT_TRUE(StoredAndCalculated(p, r));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, -73.773598f, 0, -66.226402f}));
 }
 
@@ -562,8 +499,7 @@ TEST(BERECHNUNG, EmptyKValueOfTheFirstBoundaryCountsAsZero)
     TempProject p;
     StoreRecord(p, ID, Records::PolygonExample());
     p.exec(QStringLiteral("UPDATE E3 SET KF = NULL WHERE I1 = 0"));
-    EXPECT_TRUE(Calculate(p));
-    EXPECT_TRUE(p.dialogs().boxes().empty());
+    EXPECT_TRUE(CalculatedWithoutABox(p));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, -73.773598f, 0, -66.226402f}));
 }
 
@@ -572,22 +508,18 @@ TEST(BERECHNUNG, AcceptsTheSmallestInputAndBasesWithinOneLayer)
     const Record records[] = {Records::MinimalAccepted(), Records::BaseAt(3, 4), Records::PointedBase()};
     for (const Record& r : records) {
         TempProject p;
-        StoreRecord(p, ID, r);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, r));
     }
     // Coinciding corners skip the layer check and give zero base components.
     TempProject p;
-    StoreRecord(p, ID, Records::PointedBase());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::PointedBase()));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, 0, 0, 0}));
 }
 
 TEST(BERECHNUNG, RecalculationLeavesOnlyTheNewRows)
 {
     TempProject p;
-    StoreRecord(p, ID, Records::StepAndSlope());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::StepAndSlope()));
     const std::vector<Row> A2 = ResultRows(p, "A2"), A3 = ResultRows(p, "A3");
     ASSERT_EQ(A3.size(), 2u);
     // A run refused by its checks deletes nothing: the old rows go only with a new result.
@@ -788,8 +720,7 @@ TEST(BERECHNUNG, WorksOnTheActiveRecordOnly)
 {
     TempProject p;
     StoreRecord(p, 3, Records::SymmetricBox(), false);
-    StoreRecord(p, ID, Records::PolygonExample());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::PolygonExample()));
     EXPECT_EQ(p.scalar(QStringLiteral("SELECT COUNT(*) FROM A2 WHERE ID = 3")), Variant(int32_t(0)));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, -73.773598f, 0, -66.226402f}));
 }
