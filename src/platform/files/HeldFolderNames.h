@@ -1,5 +1,5 @@
 #pragma once
-// SQLite reaches a database in a held folder (see HeldFolder in FileOps.h) by the name
+// SQLite reaches a database in a held folder (see HeldFolder in OwnFolders.h) by the name
 // that leads to the folder itself, whatever its path shows now: the database's journal,
 // which SQLite finds by the database's name, then lies in the same folder. SQLite's own
 // file layer resolves every link in a name, and so would turn that name back into the

@@ -1,0 +1,59 @@
+// The program's error numbers and words for failed file operations.
+#include "platform/files/FileErrors.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/VbError.h"
+#include <cerrno>
+
+int32_t FileErrorNumber(int systemError, int32_t missing)
+{
+    switch (systemError) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return VbErr::PermissionDenied;
+    case ENOENT:
+    case ENOTDIR:
+        return missing;
+    default:
+        return VbErr::FileAccess;
+    }
+}
+
+QString WriteFailureText(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ProgramText("There is no space left on the disk.", "Auf dem Datenträger ist kein Platz mehr frei.");
+    case EROFS:
+        return ProgramText("The disk is read-only.", "Der Datenträger ist schreibgeschützt.");
+    case EACCES:
+    case EPERM:
+        return ProgramText("Access was denied.", "Der Zugriff wurde verweigert.");
+    case ENOENT:
+    case ENOTDIR:
+        return ProgramText("The file or its folder is not there.", "Die Datei oder ihr Ordner ist nicht vorhanden.");
+    default:
+        return ProgramText("The file could not be written.", "Die Datei konnte nicht geschrieben werden.");
+    }
+}
+
+QString LockFailureText(int systemError)
+{
+    switch (systemError) {
+    case ELOOP:
+    case ENXIO:
+    case EISDIR:
+        return ProgramText("It is no plain file.", "Sie ist keine gewöhnliche Datei.");
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+    case EBADF:
+        return ProgramText("Its file system has no locks.", "Ihr Dateisystem kennt keine Sperren.");
+    case ENOSYS:
+        return ProgramText("Its file system does not support it.", "Ihr Dateisystem unterstützt das nicht.");
+    default:
+        return WriteFailureText(systemError);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The program's error numbers and words for failed file operations.
+#include <QString>
+#include <cstdint>
+
+// The program's error number for a failed file operation by its system error (errno):
+// 70 when it was refused, missing (53 for a file, 76 for a folder) when the file or a
+// folder on its way is not there, 75 for any other failure.
+int32_t FileErrorNumber(int systemError, int32_t missing);
+// The program's words for a failed write by its system error (errno).
+QString WriteFailureText(int systemError);
+// The program's words for a lock file that cannot be opened or locked, by its system
+// error (errno).
+QString LockFailureText(int systemError);

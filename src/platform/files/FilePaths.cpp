@@ -1,0 +1,157 @@
+// Paths and what lies at them: the system's name, existence, folders made, sizes, deletes, moves, rights, volumes.
+#include "platform/files/FilePaths.h"
+#include "platform/files/FileOpsInternal.h"
+#include "platform/runtime/VbError.h"
+#include <QFile>
+#include <QStorageInfo>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace FileOpsInternal;
+
+QByteArray NativePath(const QString& path)
+{
+    if (HasNul(path))
+        throw VbError(VbErr::BadFileName);
+    return QFile::encodeName(path);
+}
+
+bool HasControlCharacters(const QString& name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+bool FileExists(const QString& path)
+{
+    std::error_code ec;
+    return !path.isEmpty() && !HasNul(path) && fs::is_regular_file(P(path), ec);
+}
+
+bool FolderExists(const QString& path)
+{
+    std::error_code ec;
+    return !path.isEmpty() && !HasNul(path) && fs::is_directory(P(path), ec);
+}
+
+void CreateFolder(const QString& path)
+{
+    if (FolderExists(path))
+        return;
+    std::error_code ec;
+    if (!fs::create_directory(P(path), ec) && ec)
+        RaiseFor(ec, VbErr::PathNotFound, path);
+}
+
+namespace {
+
+// The effective user's rights, as the program's own reads, writes and starts will meet
+// them.
+bool MayAccess(const QString& path, int mode)
+{
+    return !HasNul(path) && ::eaccess(NativePath(path).constData(), mode) == 0;
+}
+
+} // namespace
+
+bool MayWrite(const QString& path)
+{
+    return MayAccess(path, W_OK);
+}
+
+bool MayRead(const QString& path)
+{
+    return MayAccess(path, R_OK);
+}
+
+bool MayRun(const QString& path)
+{
+    return MayAccess(path, X_OK);
+}
+
+std::uintmax_t FileLen(const QString& path)
+{
+    std::error_code ec;
+    const auto n = fs::file_size(P(path), ec);
+    if (ec)
+        Raise(ec, VbErr::FileNotFound);
+    return n;
+}
+
+void DeleteFile(const QString& path)
+{
+    if (!FileExists(path))
+        throw VbError(VbErr::FileNotFound);
+    std::error_code ec;
+    if (!fs::remove(P(path), ec) && ec)
+        Raise(ec, VbErr::FileNotFound);
+}
+
+void MoveFile(const QString& from, const QString& to)
+{
+    struct stat st {};
+    if (!EntryStatus(from, st) || S_ISDIR(st.st_mode))
+        throw VbError(VbErr::FileNotFound, VbErrorText(VbErr::FileNotFound) + QStringLiteral(": ") + from);
+    if (EntryStatus(to, st))
+        throw VbError(58, QStringLiteral("File already exists: ") + to);
+    std::error_code ec;
+    fs::rename(P(from), P(to), ec);
+    if (ec)
+        RaiseFor(ec, VbErr::PathNotFound, to);
+}
+
+QString ParentFolder(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const int i = p.lastIndexOf(QLatin1Char('/'));
+    if (i < 0)
+        return QString();
+    return i == 0 ? QStringLiteral("/") : p.left(i);
+}
+
+QString DriveName(const QString& path)
+{
+    // In a chroot the root folder need not be a mount point, and a path that does not
+    // exist (yet) has no volume: the root folder holds them all.
+    const QString root = QStorageInfo(path).rootPath();
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+QStringList Drives()
+{
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+            roots << volume.rootPath();
+    roots.sort();
+    return roots;
+}
+
+QStringList SubFolders(const QString& path)
+{
+    QStringList folders;
+    if (HasNul(path))
+        return folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(P(path), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        const QString name = QString::fromStdString(it->path().filename().string());
+        if (it->is_directory(typeError) && !name.startsWith(QLatin1Char('.')))
+            folders << name;
+    }
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return folders;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    std::error_code ec;
+    return !HasNul(a) && !HasNul(b) && fs::equivalent(P(a), P(b), ec) && !ec;
+}

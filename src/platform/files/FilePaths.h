@@ -1,0 +1,44 @@
+#pragma once
+// Paths and what lies at them: the system's name, existence, folders made, sizes, deletes, moves, rights, volumes.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The path as the system takes it. A path with a NUL in it, which the system would cut
+// short there and so take for another file, is error 52; a test for a file or folder
+// finds none there.
+QByteArray NativePath(const QString& path);
+
+// Whether a name holds control characters (a tab, a line break, NUL): fit for no file
+// name a user is shown or one the program makes.
+bool HasControlCharacters(const QString& name);
+
+bool FileExists(const QString& path);
+bool FolderExists(const QString& path);
+// Creates the folder when it does not exist (its parent must exist). A refusal is
+// error 70, a missing parent error 76, each naming the folder.
+void CreateFolder(const QString& path);
+// Whether the effective user may write an existing file or folder, read it, or run it.
+bool MayWrite(const QString& path);
+bool MayRead(const QString& path);
+bool MayRun(const QString& path);
+// Size of a file in bytes.
+std::uintmax_t FileLen(const QString& path);
+// Deletes a file (a missing file is error 53).
+void DeleteFile(const QString& path);
+// Renames a file, or a link itself; the target must not exist, not even as a link.
+// Errors name the file concerned.
+void MoveFile(const QString& from, const QString& to);
+// The folder that holds a file or folder, without a trailing separator.
+QString ParentFolder(const QString& path);
+// The root of the mounted volume that holds a path: what the drive was on the
+// original platform. The root folder where no volume is found for the path.
+QString DriveName(const QString& path);
+// The roots of the mounted volumes that are ready, in order.
+QStringList Drives();
+// The folders inside a folder, ordered by name without regard to case, hidden ones
+// left out; a folder that cannot be read has none.
+QStringList SubFolders(const QString& path);
+// Whether two paths name the same existing file, links followed.
+bool SameFile(const QString& a, const QString& b);

@@ -1,0 +1,125 @@
+// The names a replacement uses: the file its links lead to, partials and lock file beside it, and their left-overs.
+#include "platform/files/ReplacementNames.h"
+#include "platform/files/FileOpsInternal.h"
+#include "platform/files/FilePaths.h"
+#include "platform/files/OwnFolders.h"
+#include "platform/runtime/VbError.h"
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace FileOpsInternal;
+
+namespace {
+
+const QString PartialSuffix = QStringLiteral(".partial-");
+
+// The folder a path's last entry lies in, as the system finds it: every link on the
+// way followed, each ".." taken from where a link really leads. Empty when there is
+// no such folder.
+QString RealFolderOf(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (IsInHeldFolder(folder))
+        return folder;
+    if (HasNul(folder))
+        return QString();
+    char* real = ::realpath(NativePath(folder).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString resolved = QFile::decodeName(real);
+    std::free(real);
+    return resolved;
+}
+
+QString InRealFolder(const QString& folder, const QString& name)
+{
+    return (folder == QStringLiteral("/") ? QString() : folder) + QLatin1Char('/') + name;
+}
+
+bool IsLink(const QString& path)
+{
+    struct stat st {};
+    return EntryStatus(path, st) && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+QString LinkedFile(const QString& target)
+{
+    // Links are followed as the system follows them: a relative one from the folder it
+    // really lies in (its ".." from there, not from the path's text). A loop of links
+    // ends in the kernel's refusal when the file is opened.
+    QString file = target;
+    for (int hops = 0; hops < 40 && IsLink(file); ++hops) {
+        const QString folder = RealFolderOf(file);
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(P(file), ec);
+        if (folder.isEmpty() || ec)
+            break;   // gone meanwhile: the name itself is what is replaced
+        const QString named = QFile::decodeName(QByteArray::fromStdString(to.string()));
+        file = QDir::isAbsolutePath(named) ? named : InRealFolder(folder, named);
+    }
+    // Named from the folder it really lies in: the files made beside it are then made and
+    // opened by a path without links, which no link among the folders above (a share)
+    // can stop, while the file's own name is still never followed.
+    const QString folder = RealFolderOf(file);
+    return folder.isEmpty() ? file : InRealFolder(folder, file.mid(file.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+QString FileToReplace(const QString& target)
+{
+    const QString file = LinkedFile(target);
+    if (QFileInfo::exists(file) && !MayWrite(file))
+        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file);
+    return file;
+}
+
+QString PartialOf(const QString& file)
+{
+    return file + PartialSuffix + QStringLiteral("%1-%2")
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QString PartialName(const QString& target)
+{
+    return PartialOf(LinkedFile(target));
+}
+
+QString LockFileOf(const QString& file)
+{
+    return file + QStringLiteral(".lock");
+}
+
+void RemoveLeftOverPartials(const QString& target, std::chrono::seconds minimumAge)
+{
+    const QFileInfo info(LinkedFile(target));
+    // The lock file's partials too: a run ended between making one and linking it.
+    const QString file = info.fileName(), lock = QFileInfo(LockFileOf(info.filePath())).fileName();
+    const QRegularExpression ours(QStringLiteral("^(") + QRegularExpression::escape(file) + QLatin1Char('|')
+                                  + QRegularExpression::escape(lock) + QLatin1Char(')')
+                                  + QRegularExpression::escape(PartialSuffix)
+                                  + QStringLiteral("[0-9]+-[0-9a-f]{8}(-journal)?$"));
+    const qint64 before = QDateTime::currentSecsSinceEpoch() - minimumAge.count();
+    const QDir folder = info.absoluteDir();
+    // Every kind of entry is listed (a dangling link too), each judged by its own age.
+    const QDir::Filters all = QDir::Files | QDir::System | QDir::Hidden;
+    const QStringList patterns{file + PartialSuffix + QLatin1Char('*'), lock + PartialSuffix + QLatin1Char('*')};
+    for (const QString& name : folder.entryList(patterns, all)) {
+        const QString path = folder.filePath(name);
+        struct stat st {};
+        if (ours.match(name).hasMatch() && EntryStatus(path, st) && !S_ISDIR(st.st_mode) && st.st_mtime <= before)
+            QFile::remove(path);
+    }
+}
