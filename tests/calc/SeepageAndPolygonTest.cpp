@@ -362,6 +362,11 @@ TEST(PressurePolygon, AFlowLineRunningTowardsTheFaceGivesFiguresOnTheFaceAlone)
          lines({{-4, 0}, {-2, 3}, {-1, 4}, {-0.5f, 5}, {0, 6}, {0, 9}},
                {{3, 0}, {2, 1}, {1.4f, 2.5f}, {0.9f, 5}, {0.4f, 6}, {0.4f, 9}}),
          {-3, 0, 4, 6, 9}, {0, 30, 67.63, 82.34, 105.25}, {0, 4, 6, 9}, {0, 42.16, 67.21, 104.30}},
+        // 619 480 s; both lines start 1 m deep, at no level and no layer depth: the face
+        // meets the water there, hydrostatic on the left (40) and the whole head lost on the
+        // right (10).
+        {"a start between the layer depths", lines({{-3, 1}, {0, 2}, {0, 9}}, {{3, 1}, {0.4f, 2}, {0.4f, 9}}),
+         {-3, 1, 2, 4, 9}, {0, 40, 48.47, 67.50, 105.39}, {0, 1, 2, 4, 9}, {0, 10, 21.35, 42.32, 104.42}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
