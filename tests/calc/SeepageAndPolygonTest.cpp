@@ -4,6 +4,7 @@
 #include "calc/SectionRows.h"
 #include "calc/SeepagePath.h"
 #include "calc/SingleMath.h"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -388,6 +389,29 @@ TEST(PressurePolygon, AFlowLineRunningTowardsTheFaceGivesFiguresOnTheFaceAlone)
             }
         }
     }
+}
+
+// A toe whose top rises away from the face, its tip 2.5 m deep, and a line running to the
+// toe's face past it through the soil: the tip's depth lies inside the line's first piece
+// (its end, 3 m, is the depth of the face's foot), and the face takes the head lost where the
+// path first reaches 2.5 m: 2.5 / 3 of that piece's. By hand (sum of L/k 669 512 s): lost
+// at 2.5 m 0.12524, at the piece's end 0.15029; pressure 10 x (5.5 - 0.12524).
+TEST(PressurePolygon, AnOutlineNodeInsideAPieceInFrontTakesTheHeadLostWhereThePathReachesIt)
+{
+    Record r = Records::TowardsTheFace();
+    r.outlineL = {{0, -4}, {0, 3}, {-1, 2.5f}, {-1, 9}};
+    r.flowL = {{-3, 0}, {-1.5f, 3}, {-1, 4}, {-1, 9}};
+    const CalcInput in = ToInput(r);
+    const SeepagePath s = ComputeSeepagePath(in);
+    const auto tip = std::find(s.ZDHV.begin(), s.ZDHV.end(), 2.5f);
+    ASSERT_NE(tip, s.ZDHV.end());
+    EXPECT_NEAR(s.DHV[std::size_t(tip - s.ZDHV.begin())], 0.12524, 5e-6);
+    PressurePolygons p = BuildPolygons(in);
+    ComputePressures(p, s, in.ZGWLS);
+    const auto vertex = std::find(p.ZPL.begin(), p.ZPL.end(), 2.5f);
+    ASSERT_NE(vertex, p.ZPL.end());
+    EXPECT_EQ(p.XPL[std::size_t(vertex - p.ZPL.begin())], -1.0f);
+    EXPECT_EQ(printed({p.PL[std::size_t(vertex - p.ZPL.begin())]}), std::vector<double>{53.75});
 }
 
 TEST(PressurePolygon, VertexPressureRounding)
