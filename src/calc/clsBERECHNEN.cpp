@@ -242,7 +242,7 @@ bool clsBERECHNEN::flowLineFollowable(int16_t K)
 bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
 {
     const SideInput& s = K == LeftSide ? in_.L : in_.R;
-    const std::optional<OutlineLeft> off = OffTheOutline(s);
+    const std::optional<OutlineLeft> off = OffTheOutline(s, K);
     if (!off)
         return true;
     const QStringList& rows = (K == LeftSide ? rowsL_ : rowsR_).flowLine;
@@ -250,6 +250,11 @@ bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
     const auto point = [&](std::size_t j) {
         return QStringLiteral("Zeile %1 (x = %2, z = %3)").arg(rows[qsizetype(j)], Number(s.XST[j]), Number(s.ZST[j]));
     };
+    if (off->inFront)
+        return refuse(InputMessageOpening(InputListName::FlowLine, K),
+                      QStringLiteral("die Strecke von %1 bis %2 führt in das Bauwerk; bis zum ersten Punkt am "
+                                     "Bauwerk verläuft die Stromlinie im Boden vor dem Bauwerk")
+                          .arg(point(i - 1), point(i)));
     const QString where = off->piece
                               ? QStringLiteral("die Strecke von %1 bis %2 verläuft nicht am Bauwerk entlang")
                                     .arg(point(i - 1), point(i))

@@ -1,5 +1,6 @@
 // Whether a flow line follows its outline is looked up near each of its points and pieces,
 // not by trying every segment of the outline.
+#include "calc/Geometry.h"
 #include "calc/InputOrder.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -26,10 +27,10 @@ TEST(OutlineSearch, LongLinesAlongLongOutlinesInTimeGrowingWithTheirLength)
             add(s.XST, s.ZST, (float(k) + 0.5f) * 0.01f);
         add(s.XST, s.ZST, float(n - 1) * 0.01f);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(OffTheOutline(s), std::nullopt);
+        EXPECT_EQ(OffTheOutline(s, LeftSide), std::nullopt);
         // A centimetre across the line, half way down it.
         (level ? s.ZST : s.XST)[n / 2] += 0.01f;
-        const std::optional<OutlineLeft> off = OffTheOutline(s);
+        const std::optional<OutlineLeft> off = OffTheOutline(s, LeftSide);
         // A hang guard, wide for a loaded machine and the sanitizers: the search near each
         // point takes well under a second; trying every segment took over a minute.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
