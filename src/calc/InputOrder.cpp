@@ -32,6 +32,23 @@ std::optional<FlowLineSlip> FlowLineSlipOf(const SideInput& s, float level)
     return std::nullopt;
 }
 
+std::size_t FootOfTheFace(const SideInput& s)
+{
+    std::size_t foot = s.ZB.size() - 1;
+    while (foot > 0 && s.ZB[foot - 1] == s.ZB.back())
+        --foot;
+    return foot;
+}
+
+std::optional<std::size_t> HeelPastTheOtherFace(const SideInput& s, const SideInput& other, int16_t K)
+{
+    const std::size_t foot = FootOfTheFace(s);
+    const float corner = s.XB.back(), otherFoot = other.XB[FootOfTheFace(other)];
+    if (s.XB[foot] != corner && (K == LeftSide ? corner > otherFoot : corner < otherFoot))
+        return foot;
+    return std::nullopt;
+}
+
 namespace {
 
 // Distance of (x, z) from the segment (x1, z1)-(x2, z2), in double precision.

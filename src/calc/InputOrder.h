@@ -28,6 +28,14 @@ struct FlowLineSlip {
 // The first rule, in the order above, that the side's flow line breaks.
 std::optional<FlowLineSlip> FlowLineSlipOf(const SideInput& s, float level);
 
+// The foot of the outline's face: the first point of the level run that ends it (a heel from
+// the foot to the base corner), the base corner where none does.
+std::size_t FootOfTheFace(const SideInput& s);
+
+// The foot of side K's face when the side's heel reaches past the foot of the other side's
+// face, so that the base would run from the right corner to the left one. None otherwise.
+std::optional<std::size_t> HeelPastTheOtherFace(const SideInput& s, const SideInput& other, int16_t K);
+
 // How far a point may lie from the outline and still count as on it: the input tables
 // keep centimetres, so a point typed on a sloping face lies within half a centimetre of
 // the exact one in x and in z.

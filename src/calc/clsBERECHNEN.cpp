@@ -72,6 +72,9 @@ bool clsBERECHNEN::calculate()
         return false;
     if (!flowLineAlongTheOutline(LeftSide) || !flowLineAlongTheOutline(RightSide))
         return false;
+    // A base that would run between the corners the wrong way, named by the heel typed too long.
+    if (!heelWithinTheBase(LeftSide) || !heelWithinTheBase(RightSide))
+        return false;
     // Everything is computed and checked before the first write.
     PressurePolygons poly = BuildPolygons(in_);
     const SeepagePath path = ComputeSeepagePath(in_);
@@ -262,6 +265,26 @@ bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
     return refuse(InputMessageOpening(InputListName::FlowLine, K),
                   where + QStringLiteral("; die Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur "
                                          "Sohlecke"));
+}
+
+bool clsBERECHNEN::heelWithinTheBase(int16_t K)
+{
+    const SideInput& s = K == LeftSide ? in_.L : in_.R;
+    const SideInput& other = K == LeftSide ? in_.R : in_.L;
+    const std::optional<std::size_t> heel = HeelPastTheOtherFace(s, other, K);
+    if (!heel)
+        return true;
+    const QStringList& rows = (K == LeftSide ? rowsL_ : rowsR_).structure;
+    const std::size_t last = s.ZB.size() - 1;
+    const auto point = [&](std::size_t j) {
+        return QStringLiteral("Zeile %1 (x = %2, z = %3)").arg(rows[qsizetype(j)], Number(s.XB[j]), Number(s.ZB[j]));
+    };
+    const std::size_t otherFoot = FootOfTheFace(other);
+    return refuse(InputMessageOpening(InputListName::Structure, K),
+                  QStringLiteral("die Ferse von %1 bis %2 reicht über den Fuß des Bauwerkes auf der %3 Seite "
+                                 "(x = %4, z = %5) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke")
+                      .arg(point(*heel), point(last), K == LeftSide ? QStringLiteral("rechten") : QStringLiteral("linken"),
+                           Number(other.XB[otherFoot]), Number(other.ZB[otherFoot])));
 }
 
 bool clsBERECHNEN::refuse(const QString& list, const QString& fault)

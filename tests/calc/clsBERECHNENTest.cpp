@@ -218,6 +218,13 @@ TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
     structureLeft.outlineR = {};
     auto structureRight = Records::SymmetricBox();
     structureRight.outlineR = {};
+    // A heel typed past the other side's face: the base would run from right to left.
+    auto leftHeelPastTheRightFace = Records::Heel();
+    leftHeelPastTheRightFace.outlineL = {{0, -1}, {0, 4}, {7, 4}};
+    leftHeelPastTheRightFace.flowL = {{0, 0}, {0, 4}, {7, 4}};
+    auto rightHeelPastTheLeftFace = Records::Heel();
+    rightHeelPastTheLeftFace.outlineR = {{6, -1}, {6, 4}, {-1, 4}};
+    rightHeelPastTheLeftFace.flowR = {{6, 0}, {6, 4}, {-1, 4}};
     const QString baseLayer = QStringLiteral("Die Bauwerkssohle muß jedenfalls innerhalb einer Schicht\n"
                                              "(linke oder rechte Seite) liegen! Bitte Überprüfen Sie die Eingabe!");
     const QString baseDirection = QStringLiteral("Bitte überprüfen Sie die Eingabe! Sie haben eine\n"
@@ -241,6 +248,14 @@ TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
         {"base below the deepest boundary", Records::BaseAt(6, 6), baseLayer, QStringLiteral("TREMOL")},
         {"vertical base", Records::VerticalBase(), baseDirection, QStringLiteral("EINGABEFEHLER!")},
         {"base toward smaller x", Records::ReversedBase(), baseDirection, QStringLiteral("EINGABEFEHLER!")},
+        {"left heel past the right face", leftHeelPastTheRightFace,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der linken Seite: die Ferse von Zeile 1 "
+                        "(x = 0, z = 4) bis Zeile 2 (x = 7, z = 4) reicht über den Fuß des Bauwerkes auf der rechten "
+                        "Seite (x = 6, z = 4) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke!"), input},
+        {"right heel past the left face", rightHeelPastTheLeftFace,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der rechten Seite: die Ferse von Zeile 1 "
+                        "(x = 6, z = 4) bis Zeile 2 (x = -1, z = 4) reicht über den Fuß des Bauwerkes auf der linken "
+                        "Seite (x = 0, z = 4) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke!"), input},
         // A row without a value, named by its side and running number.
         {"right flow line without x in row 0", Records::PolygonExample(),
          QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: in der Zeile 0 fehlt der Wert x!"),
