@@ -497,6 +497,10 @@ TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
     auto overAToesCorner = Records::ThinWall();
     overAToesCorner.outlineL = {{0, -4}, {0, 4}, {-2, 4}, {-2, 8}};
     overAToesCorner.flowL = {{-1, 0}, {-1, 3.5f}, {-2.5f, 4}, {-2, 5}, {-2, 8}};
+    // In front of a toe whose top rises away from the face, past its tip.
+    auto pastARisingToesTip = Records::TowardsTheFace();
+    pastARisingToesTip.outlineL = {{0, -4}, {0, 3}, {-1, 2.5f}, {-1, 9}};
+    pastARisingToesTip.flowL = {{-3, 0}, {-1.5f, 3}, {-1, 4}, {-1, 9}};
     const std::vector<std::array<float, 2>> weirLayers{{0, 0}, {2, 1e-4f}, {10, 2e-5f}};
     const Record weirWithACutoff{-1, 1, weirLayers, weirLayers, {{0, 0}, {0, 5}, {0.5f, 5}}, {{6, 1}, {6, 3}},
                                  {{0, -3}, {0, 5}, {0.5f, 5}}, {{6, -1}, {6, 3}}};
@@ -511,6 +515,7 @@ TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
         {"a weir with a cutoff", weirWithACutoff},
         {"steps and slopes", Records::StepAndSlope()},
         {"a line in front over a toe's corner", overAToesCorner},
+        {"a line in front past a rising toe's tip", pastARisingToesTip},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
