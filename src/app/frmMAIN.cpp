@@ -715,7 +715,7 @@ void frmMAIN::MDIForm_QueryUnload(bool& cancel, int mode)
         if (mode == UnloadMode::UserClose || rueckkehr_) {
             const QString frame = ParentFolder(ctx_.programFolder) + QLatin1Char('/') + App::FrameProgram();
             if (FileExists(frame))
-                g.step([&] { StartDetached(frame); });
+                g.step([&] { StartOwnersProgram(frame, ctx_.programFolder); });
         }
     });
 }
