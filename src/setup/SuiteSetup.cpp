@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -290,13 +291,16 @@ std::vector<std::pair<QString, uid_t>> ForeignEntries(const QString& program, ui
     return found;
 }
 
-QString Belonged(const QString& path, uid_t user, const QString& what)
+// The report's line for an entry of another user that this set-up replaced or removed
+// (what), naming whose it was.
+QString FormerOwnerLine(const QString& path, uid_t user, const QString& what)
 {
     return path + ProgramText(" belonged to user ", " gehörte Benutzer ") + LoginOf(user) + what;
 }
 
-// The report's line for another user's entry that stays in the program folder, and why.
-QString StaysInProgramFolder(const QString& path, uid_t user, const QString& why)
+// The report's line for another user's entry that stays where the program folder's owner
+// lays out, and why.
+QString StaysLine(const QString& path, uid_t user, const QString& why)
 {
     return path + ProgramText(" belongs to user ", " gehört Benutzer ") + LoginOf(user)
            + ProgramText(", kept: ", ", bleibt: ") + why;
@@ -312,7 +316,7 @@ QString LeaveProgramFolderOfAnother(const QString& program, uid_t owner, bool pr
                 + ProgramText(", nothing written in it: ", ", nichts darin geschrieben: ") + program;
     const auto foreign = ForeignEntries(program, owner);
     for (const auto& [path, user] : foreign)
-        done << StaysInProgramFolder(path, user,
+        done << StaysLine(path, user,
                                      ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
                                          + ProgramText(" replaces it", " ersetzt sie"));
     QStringList failed;
@@ -329,6 +333,19 @@ QString LeaveProgramFolderOfAnother(const QString& program, uid_t owner, bool pr
     return failed.join(QLatin1Char(' '));
 }
 
+// Why an entry could not be removed: a folder with something in it, or what the system
+// said.
+QString NotRemovedText(bool isFolder, int error)
+{
+    const QString head = isFolder ? ProgramText("The folder cannot be removed", "Der Ordner kann nicht entfernt werden")
+                                  : ProgramText("The file cannot be removed", "Die Datei kann nicht entfernt werden");
+    if (error == ENOTEMPTY || error == EEXIST)
+        return head + ProgramText(": it is not empty.", ": er ist nicht leer.");
+    if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT)
+        return head + QStringLiteral(": ") + WriteFailureText(error);
+    return head + QLatin1Char('.');
+}
+
 // Removes from the program folder of this user what other users put there and this set-up
 // did not replace, naming each. What fails, when one stays.
 QString RemoveForeignEntries(const QString& program, QStringList& done)
@@ -337,17 +354,20 @@ QString RemoveForeignEntries(const QString& program, QStringList& done)
     for (const auto& [path, user] : ForeignEntries(program, ::geteuid())) {
         struct stat st {};
         const QByteArray native = NativePath(path);
-        if (::lstat(native.constData(), &st) == 0 && (S_ISDIR(st.st_mode) ? ::rmdir(native.constData()) : ::unlink(native.constData())) == 0) {
-            done << Belonged(path, user, ProgramText(", removed", ", entfernt"));
+        const bool isFolder = ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        if ((isFolder ? ::rmdir(native.constData()) : ::unlink(native.constData())) == 0) {
+            done << FormerOwnerLine(path, user, ProgramText(", removed", ", entfernt"));
         } else {
             const int error = errno;
-            done << StaysInProgramFolder(path, user, WriteFailureText(error));
+            done << StaysLine(path, user, NotRemovedText(isFolder, error));
             kept = true;
         }
     }
     return kept ? ProgramText("What other users own stays in the program folder: ",
                               "Im Programmordner bleibt, was anderen Benutzern gehört: ")
                       + program
+                      + ProgramText(". An administrator removes it (as root).",
+                                    ". Ein Administrator entfernt es (als root).")
                 : QString();
 }
 
@@ -363,25 +383,113 @@ bool mayReplace(const QString& path)
     return MayWrite(QFileInfo(path).absolutePath()) && (!QFileInfo::exists(path) || MayWrite(path));
 }
 
-// Writes a program that everybody may run (a script).
-void writeProgram(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    // Made runnable: where the mode change below is refused, it keeps what it was made with.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)
-        || file.write(content) != content.size())
-        throw VbError(VbErr::PermissionDenied, ProgramText("Cannot write the file: ", "Datei kann nicht geschrieben werden: ") + path);
-    file.close();
-    makeRunnable(path, path, 0755);
-}
-
 // The frame program's stand-in: it only notes that it was started.
 const char* const FrameStub =
     "#!/bin/sh\n"
     "# Stand-in for the suite's frame program: notes each start and ends.\n"
     "echo \"$(date '+%Y-%m-%d %H:%M:%S') KALMARO gestartet\" >> \"$(dirname \"$0\")/KALMARO.log\"\n";
+
+// A file this user may not replace stays, and is named.
+QString NotWrittenLine(const QString& path)
+{
+    return (QFileInfo::exists(path) ? ProgramText("Cannot be written, kept: ", "Nicht schreibbar, bleibt: ")
+                                    : ProgramText("Cannot be written, missing: ", "Nicht schreibbar, fehlt: "))
+           + path;
+}
+
+// Who made the program folder: only his set-up writes in it and lays out the frame
+// program beside it. This user where nobody made it yet.
+uid_t ProgramFolderOwner(const QString& program)
+{
+    struct stat folder {};
+    return ::stat(NativePath(program).constData(), &folder) == 0 ? folder.st_uid : ::geteuid();
+}
+
+// Lays out the program folder of this user (owner): takes the others' write from what he
+// laid out before, puts the program, its documents and the template in place of whatever
+// lay at their names, and removes what other users put there, naming whose each was.
+// In another user's it writes nothing. What fails, "" when nothing.
+QString LayOutProgramFolder(const QString& program, uid_t owner, const SuiteOptions& options, QStringList& done)
+{
+    if (owner != ::geteuid())
+        return LeaveProgramFolderOfAnother(program, owner, options.exeAsked, done);
+    for (const QString& path : takeOthersWriteFromProgramFolder(program))
+        done << ProgramText("Write permission taken from group and others: ",
+                            "Schreibrecht für Gruppe und andere entzogen: ")
+                    + path;
+    CreateSharedFolder(program, Sharing::Reading);
+    const auto writeInProgramFolder = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
+        if (!MayWrite(program)) {
+            done << NotWrittenLine(path);
+            return;
+        }
+        const std::optional<uid_t> before = ForeignOwner(path, owner);
+        write();
+        if (before)
+            done << FormerOwnerLine(path, *before, ProgramText(", replaced", ", ersetzt"));
+        done << doneLine;
+    };
+    if (!options.exe.isEmpty()) {
+        const QString target = program + QStringLiteral("/TREMOL");
+        writeInProgramFolder(target, ProgramText("Program: ", "Programm: ") + target,
+                             [&] { copyIntoProgramFolder(options.exe, target, true); });
+    }
+    if (!options.documentsFrom.isEmpty()) {
+        for (const char* name : {"TREMOL.html", "TREMOL.odt", "TREMOL_H.odt"}) {
+            const QString source = options.documentsFrom + QLatin1Char('/') + QLatin1String(name);
+            const QString target = program + QLatin1Char('/') + QLatin1String(name);
+            if (QFileInfo(source).isFile() && QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+                writeInProgramFolder(target, ProgramText("Document: ", "Dokument: ") + target,
+                                     [&] { copyIntoProgramFolder(source, target, false); });
+        }
+    }
+    const QString templatePath = program + QStringLiteral("/TREMOL.mdb");
+    writeInProgramFolder(templatePath, ProgramText("Empty database: ", "Leere Datenbank: ") + templatePath,
+                         [&] { MakeTemplateDatabase(templatePath); });
+    return RemoveForeignEntries(program, done);
+}
+
+// The frame program runs as each user who closes the program: only the program folder's
+// owner lays it out (its stand-in), in place of whatever another user put at its name,
+// naming whose it was; another user's set-up leaves it to him. What fails: a file of
+// another user than that owner (or root) left at its name.
+QString LayOutFrameProgram(const QString& frame, uid_t owner, QStringList& done)
+{
+    const std::optional<uid_t> foreign = ForeignOwner(frame, owner);
+    const QString foreignStays =
+        foreign ? ProgramText("The frame program is not of user ", "Das Rahmenprogramm ist nicht vom Benutzer ")
+                      + LoginOf(owner)
+                      + ProgramText(", who owns the program folder: ", ", dem der Programmordner gehört: ") + frame
+                      + ProgramText(". TREMOL does not start it.", ". TREMOL startet es nicht.")
+                : QString();
+    if (owner != ::geteuid()) {
+        if (foreign)
+            done << StaysLine(frame, *foreign,
+                              ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
+                                  + ProgramText(" replaces it", " ersetzt sie"));
+        else
+            done << ProgramText("Frame program left to user ", "Rahmenprogramm bleibt dem Benutzer ") + LoginOf(owner)
+                        + QStringLiteral(": ") + frame;
+        return foreignStays;
+    }
+    if (!MayWrite(ParentFolder(frame)) || (!foreign && QFileInfo::exists(frame) && !MayWrite(frame))) {
+        done << NotWrittenLine(frame);
+        return foreignStays;
+    }
+    try {
+        // A new file takes the name: nothing that lay there is written through or opened.
+        WriteOwnFile(frame, FrameStub, [&](const QString& partial) { makeRunnable(partial, frame, 0755); });
+    } catch (const VbError& e) {
+        if (!foreign)
+            throw;
+        done << StaysLine(frame, *foreign, e.text());
+        return foreignStays;
+    }
+    if (foreign)
+        done << FormerOwnerLine(frame, *foreign, ProgramText(", replaced", ", ersetzt"));
+    done << ProgramText("Frame program (stand-in): ", "Rahmenprogramm (Ersatz): ") + frame;
+    return QString();
+}
 
 } // namespace
 
@@ -469,68 +577,19 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
     const QString risk = UsersFolderRisk(benutzer, root.absolutePath());
     if (!risk.isEmpty())
         done << risk;
-    // The program folder is its maker's: only his set-up writes in it.
-    struct stat programFolder {};
-    const bool ownProgramFolder =
-        ::stat(NativePath(program).constData(), &programFolder) != 0 || programFolder.st_uid == ::geteuid();
-    if (ownProgramFolder) {
-        for (const QString& path : takeOthersWriteFromProgramFolder(program))
-            done << ProgramText("Write permission taken from group and others: ",
-                                "Schreibrecht für Gruppe und andere entzogen: ")
-                        + path;
-        CreateSharedFolder(program, Sharing::Reading);
-    } else {
-        layout.failure = LeaveProgramFolderOfAnother(program, programFolder.st_uid, options.exeAsked, done);
-    }
+    const uid_t programOwner = ProgramFolderOwner(program);
+    QStringList failures{LayOutProgramFolder(program, programOwner, options, done)};
     for (const QString& folder : {daten, projects, projects + QLatin1Char('/') + Project0, projects + QLatin1Char('/') + Project1})
         CreateSharedFolder(folder, Sharing::AllEntries);
 
-    // A file this user may not replace stays, and is named.
-    const auto notWritten = [&done](const QString& path) {
-        done << (QFileInfo::exists(path) ? ProgramText("Cannot be written, kept: ", "Nicht schreibbar, bleibt: ")
-                                         : ProgramText("Cannot be written, missing: ", "Nicht schreibbar, fehlt: "))
-                    + path;
-    };
-    const auto writeOrKeep = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
-        if (!mayReplace(path))
-            return notWritten(path);
-        write();
-        done << doneLine;
-    };
-    // In his own program folder its maker replaces a file of another user too, and names
-    // whose it was.
-    const auto writeInProgramFolder = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
-        if (!ownProgramFolder)
+    const auto writeOrKeep = [&done](const QString& path, const QString& doneLine, const std::function<void()>& write) {
+        if (!mayReplace(path)) {
+            done << NotWrittenLine(path);
             return;
-        if (!MayWrite(program))
-            return notWritten(path);
-        const std::optional<uid_t> before = ForeignOwner(path, ::geteuid());
+        }
         write();
-        if (before)
-            done << Belonged(path, *before, ProgramText(", replaced", ", ersetzt"));
         done << doneLine;
     };
-
-    // Program folder: the program, its documents and the empty template.
-    if (!options.exe.isEmpty()) {
-        const QString target = program + QStringLiteral("/TREMOL");
-        writeInProgramFolder(target, ProgramText("Program: ", "Programm: ") + target,
-                             [&] { copyIntoProgramFolder(options.exe, target, true); });
-    }
-    if (!options.documentsFrom.isEmpty()) {
-        for (const char* name : {"TREMOL.html", "TREMOL.odt", "TREMOL_H.odt"}) {
-            const QString source = options.documentsFrom + QLatin1Char('/') + QLatin1String(name);
-            const QString target = program + QLatin1Char('/') + QLatin1String(name);
-            if (QFileInfo(source).isFile() && QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
-                writeInProgramFolder(target, ProgramText("Document: ", "Dokument: ") + target,
-                                     [&] { copyIntoProgramFolder(source, target, false); });
-        }
-    }
-    const QString templatePath = program + QStringLiteral("/TREMOL.mdb");
-    writeInProgramFolder(templatePath, ProgramText("Empty database: ", "Leere Datenbank: ") + templatePath,
-                         [&] { MakeTemplateDatabase(templatePath); });
-    if (ownProgramFolder)
-        layout.failure = RemoveForeignEntries(program, done);
 
     // Suite databases: the archive with this user's admin row, the presets.
     if (!QFileInfo::exists(archive))
@@ -574,9 +633,9 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
             throw VbError(VbErr::PermissionDenied, ProgramText("Cannot write the settings: ", "Einstellungen nicht schreibbar: ") + ini);
     }
     done << ProgramText("Setting: ", "Einstellung: ") + ini;
-    const QString frame = root.filePath(QStringLiteral("KALMARO"));
-    writeOrKeep(frame, ProgramText("Frame program (stand-in): ", "Rahmenprogramm (Ersatz): ") + frame,
-                [&] { writeProgram(frame, FrameStub); });
+    failures << LayOutFrameProgram(root.filePath(QStringLiteral("KALMARO")), programOwner, done);
+    failures.removeAll(QString());
+    layout.failure = failures.join(QLatin1Char(' '));
     return layout;
 }
 
