@@ -114,7 +114,7 @@ struct ExampleRecord {
 // Complete input of two records: the worked example of the calculation and a
 // sheet-pile wall (tip at 12 m, both faces meet there) with three layers of
 // different permeability on each side and the water 2 m higher on the left.
-const std::vector<ExampleRecord>& examples()
+const std::vector<ExampleRecord>& ExampleRecords()
 {
     static const std::vector<ExampleRecord> records = {
         {1, "Beispiel", "Rechenbeispiel: Bauwerk bis 6 m, drei Grenzen", true, -2.0f, 0.0f,
@@ -131,7 +131,7 @@ const std::vector<ExampleRecord>& examples()
     return records;
 }
 
-void insert(Connection& cnn, const QString& table, const QStringList& columns, const std::vector<Variant>& values)
+void InsertRow(Connection& cnn, const QString& table, const QStringList& columns, const std::vector<Variant>& values)
 {
     cnn.Execute(QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (%3)")
                     .arg(table, columns.join(QStringLiteral("],[")),
@@ -139,10 +139,10 @@ void insert(Connection& cnn, const QString& table, const QStringList& columns, c
                 values);
 }
 
-void writeSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
+void WriteSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
 {
     for (size_t i = 0; i < s.layers.size(); ++i)
-        insert(cnn, QStringLiteral("E3"), {QStringLiteral("ID"), QStringLiteral("K"), QStringLiteral("I1"), QStringLiteral("Z"), QStringLiteral("KF")},
+        InsertRow(cnn, QStringLiteral("E3"), {QStringLiteral("ID"), QStringLiteral("K"), QStringLiteral("I1"), QStringLiteral("Z"), QStringLiteral("KF")},
                {id, side, int32_t(i), s.layers[i].z, s.layers[i].kf});
     struct Line {
         const char* table;
@@ -151,14 +151,14 @@ void writeSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
     };
     for (const Line& line : {Line{"E4", "I2", s.flowLine}, Line{"E5", "I3", s.outline}}) {
         for (size_t i = 0; i < line.points.size(); ++i)
-            insert(cnn, QLatin1String(line.table), {QStringLiteral("ID"), QStringLiteral("K"), QLatin1String(line.number), QStringLiteral("X"), QStringLiteral("Z")},
+            InsertRow(cnn, QLatin1String(line.table), {QStringLiteral("ID"), QStringLiteral("K"), QLatin1String(line.number), QStringLiteral("X"), QStringLiteral("Z")},
                    {id, side, int32_t(i), line.points[i].x, line.points[i].z});
     }
 }
 
 // Puts a finished file at its place in one step; on failure the target stays as it
 // was and the partial file is removed.
-void putInPlace(const QString& partial, const QString& target)
+void RenameIntoPlace(const QString& partial, const QString& target)
 {
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);
@@ -170,7 +170,7 @@ void putInPlace(const QString& partial, const QString& target)
 // Gives the owner of a file the right to run it (mode), naming the file as shown. A file
 // system that keeps no modes (FAT) shows the file with those its mount gives: whether
 // the user may run the program there is told by the check at the end.
-void makeRunnable(const QString& file, const QString& shown, mode_t mode)
+void MakeRunnable(const QString& file, const QString& shown, mode_t mode)
 {
     try {
         (void)SetOwnMode(file, mode);
@@ -181,7 +181,7 @@ void makeRunnable(const QString& file, const QString& shown, mode_t mode)
 
 // Gives a file of the suite what its folder lets the others have (sharing), naming the
 // file as shown when it cannot.
-void shareLikeFolder(const QString& file, const QString& shown, FileSharing sharing)
+void GiveFolderSharing(const QString& file, const QString& shown, FileSharing sharing)
 {
     if (ShareLikeFolder(file, sharing))
         return;
@@ -194,7 +194,7 @@ void shareLikeFolder(const QString& file, const QString& shown, FileSharing shar
 // Copies a file of the program folder into place, whatever lay at its name: whoever may
 // read the folder may read it, and run it when it is a program (run); nobody but its
 // maker writes it.
-void copyIntoProgramFolder(const QString& source, const QString& target, bool run)
+void CopyIntoProgramFolder(const QString& source, const QString& target, bool run)
 {
     QFile from(source);
     struct stat st {};
@@ -205,8 +205,8 @@ void copyIntoProgramFolder(const QString& source, const QString& target, bool ru
         throw VbError(VbErr::PermissionDenied, ProgramText("Cannot copy: ", "Kopieren nicht möglich: ") + source + QStringLiteral(" -> ") + target);
     WriteOwnFile(target, content, [&](const QString& partial) {
         if (run)
-            makeRunnable(partial, target, (st.st_mode & 0777) | S_IXUSR);
-        shareLikeFolder(partial, target, FileSharing::ReadRun);
+            MakeRunnable(partial, target, (st.st_mode & 0777) | S_IXUSR);
+        GiveFolderSharing(partial, target, FileSharing::ReadRun);
     });
 }
 
@@ -214,7 +214,7 @@ void copyIntoProgramFolder(const QString& source, const QString& target, bool ru
 // then puts it in place, so that no half-written database is ever left. The others
 // may use it as sharing says, as far as its folder lets them.
 template <typename Fill>
-void createDatabaseAt(const QString& path, const char* schema, FileSharing sharing, Fill fill)
+void CreateDatabaseAt(const QString& path, const char* schema, FileSharing sharing, Fill fill)
 {
     const QString partial = path + QStringLiteral(".new");
     QFile::remove(partial);
@@ -227,8 +227,8 @@ void createDatabaseAt(const QString& path, const char* schema, FileSharing shari
             cnn->Execute(QStringLiteral("COMMIT"));
             cnn->Close();
         }
-        shareLikeFolder(partial, path, sharing);
-        putInPlace(partial, path);
+        GiveFolderSharing(partial, path, sharing);
+        RenameIntoPlace(partial, path);
     } catch (...) {
         QFile::remove(partial);
         throw;
@@ -238,7 +238,7 @@ void createDatabaseAt(const QString& path, const char* schema, FileSharing shari
 // Takes the group's and others' write from a file or folder of the user's own (one a
 // link names included); true when it took it. Another user's, or one on a file system
 // that keeps no modes, stays as it is.
-bool takeOthersWrite(const QString& path)
+bool TakeOthersWrite(const QString& path)
 {
     struct stat st {};
     return ::stat(NativePath(path).constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
@@ -250,18 +250,18 @@ bool takeOthersWrite(const QString& path)
 // others write there: the folder and its maker's files in it lose that, so that nobody
 // but him puts a program of his own in the place of the suite's. The paths it took it
 // from.
-QStringList takeOthersWriteFromProgramFolder(const QString& program)
+QStringList TakeOthersWriteFromProgramFolder(const QString& program)
 {
     QStringList taken;
     if (!FolderExists(program))
         return taken;
     // The folder first: its files are then listed as nobody else may change them.
-    if (takeOthersWrite(program))
+    if (TakeOthersWrite(program))
         taken << program;
     const QDir folder(program);
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
         const QString file = folder.filePath(name);
-        if (takeOthersWrite(file))
+        if (TakeOthersWrite(file))
             taken << file;
     }
     return taken;
@@ -371,14 +371,14 @@ QString RemoveForeignEntries(const QString& program, QStringList& done)
                 : QString();
 }
 
-void makeFolder(const QString& path)
+void MakeFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
         throw VbError(VbErr::PathNotFound, ProgramText("Cannot create the folder: ", "Ordner kann nicht angelegt werden: ") + path);
 }
 
 // Whether this user may put a new file in place of path (or create it).
-bool mayReplace(const QString& path)
+bool MayReplace(const QString& path)
 {
     return MayWrite(QFileInfo(path).absolutePath()) && (!QFileInfo::exists(path) || MayWrite(path));
 }
@@ -413,7 +413,7 @@ QString LayOutProgramFolder(const QString& program, uid_t owner, const SuiteOpti
 {
     if (owner != ::geteuid())
         return LeaveProgramFolderOfAnother(program, owner, options.exeAsked, done);
-    for (const QString& path : takeOthersWriteFromProgramFolder(program))
+    for (const QString& path : TakeOthersWriteFromProgramFolder(program))
         done << ProgramText("Write permission taken from group and others: ",
                             "Schreibrecht für Gruppe und andere entzogen: ")
                     + path;
@@ -432,7 +432,7 @@ QString LayOutProgramFolder(const QString& program, uid_t owner, const SuiteOpti
     if (!options.exe.isEmpty()) {
         const QString target = program + QStringLiteral("/TREMOL");
         writeInProgramFolder(target, ProgramText("Program: ", "Programm: ") + target,
-                             [&] { copyIntoProgramFolder(options.exe, target, true); });
+                             [&] { CopyIntoProgramFolder(options.exe, target, true); });
     }
     if (!options.documentsFrom.isEmpty()) {
         for (const char* name : {"TREMOL.html", "TREMOL.odt", "TREMOL_H.odt"}) {
@@ -440,7 +440,7 @@ QString LayOutProgramFolder(const QString& program, uid_t owner, const SuiteOpti
             const QString target = program + QLatin1Char('/') + QLatin1String(name);
             if (QFileInfo(source).isFile() && QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
                 writeInProgramFolder(target, ProgramText("Document: ", "Dokument: ") + target,
-                                     [&] { copyIntoProgramFolder(source, target, false); });
+                                     [&] { CopyIntoProgramFolder(source, target, false); });
         }
     }
     const QString templatePath = program + QStringLiteral("/TREMOL.mdb");
@@ -478,7 +478,7 @@ QString LayOutFrameProgram(const QString& frame, uid_t owner, QStringList& done)
     }
     try {
         // A new file takes the name: nothing that lay there is written through or opened.
-        WriteOwnFile(frame, FrameStub, [&](const QString& partial) { makeRunnable(partial, frame, 0755); });
+        WriteOwnFile(frame, FrameStub, [&](const QString& partial) { MakeRunnable(partial, frame, 0755); });
     } catch (const VbError& e) {
         if (!foreign)
             throw;
@@ -504,31 +504,31 @@ QString BuildProgramFolder()
 void MakeTemplateDatabase(const QString& path)
 {
     // Read by the program, never written: like every file of the program folder.
-    createDatabaseAt(path, projectSchema, FileSharing::ReadRun, [](Connection&) {});
+    CreateDatabaseAt(path, projectSchema, FileSharing::ReadRun, [](Connection&) {});
 }
 
 void WriteExampleRecords(Connection& project)
 {
-    for (const ExampleRecord& r : examples()) {
-        insert(project, QStringLiteral("E1"), {QStringLiteral("ID"), QStringLiteral("KEN"), QStringLiteral("KOM"), QStringLiteral("AKT")},
+    for (const ExampleRecord& r : ExampleRecords()) {
+        InsertRow(project, QStringLiteral("E1"), {QStringLiteral("ID"), QStringLiteral("KEN"), QStringLiteral("KOM"), QStringLiteral("AKT")},
                {r.id, r.ken, r.kom, r.active});
-        insert(project, QStringLiteral("E2"), {QStringLiteral("ID"), QStringLiteral("ZGWLS"), QStringLiteral("ZGWRS")},
+        InsertRow(project, QStringLiteral("E2"), {QStringLiteral("ID"), QStringLiteral("ZGWLS"), QStringLiteral("ZGWRS")},
                {r.id, r.zgwls, r.zgwrs});
-        writeSide(project, r.id, 1, r.left);
-        writeSide(project, r.id, 2, r.right);
+        WriteSide(project, r.id, 1, r.left);
+        WriteSide(project, r.id, 2, r.right);
     }
 }
 
 void WriteSampleImportLayout(Connection& presets)
 {
     // Flow-line points, one "x z" pair per line after one header line.
-    insert(presets, QStringLiteral("TREMOL_VE1"),
+    InsertRow(presets, QStringLiteral("TREMOL_VE1"),
            {QStringLiteral("AKVK"), QStringLiteral("IDK"), QStringLiteral("ZL"), QStringLiteral("DATUM"), QStringLiteral("UHRZEIT"),
             QStringLiteral("KENZ1NR"), QStringLiteral("KENZ1KZ"), QStringLiteral("TZS"), QStringLiteral("TZZ")},
            {"BEISPIEL", int32_t(1), int16_t(2), Variant::Null(), Variant::Null(), "1", Variant::Null(), "<BLANK>", Variant::Null()});
     const char* const columns[] = {"X", "Z"};
     for (int16_t m = 0; m < 2; ++m)
-        insert(presets, QStringLiteral("TREMOL_VE2"),
+        InsertRow(presets, QStringLiteral("TREMOL_VE2"),
                {QStringLiteral("IDK"), QStringLiteral("MNR"), QStringLiteral("SPALTE"), QStringLiteral("POSITION"), QStringLiteral("PRAEFIX"),
                 QStringLiteral("SUFFIX"), QStringLiteral("FAKTOR"), QStringLiteral("FORMAT")},
                {int32_t(1), m, columns[m], m, Variant::Null(), Variant::Null(), 1.0f, "0.00"});
@@ -543,7 +543,7 @@ void WriteAdminRow(const QString& archivePath, const QString& projectsFolder, co
     const std::vector<Variant> row = {QStringLiteral("KALMARO"), projectsFolder, project, UserFullName(), user};
     cnn->Execute(QStringLiteral("UPDATE [ADMIN] SET [PROG]=?,[PROJEKTSPFAD]=?,[PROJEKT]=?,[BEARBEITER]=? WHERE [BENUTZER]=?"), row);
     if (sqlite3_changes(cnn->handle()) == 0)
-        insert(*cnn, QStringLiteral("ADMIN"),
+        InsertRow(*cnn, QStringLiteral("ADMIN"),
                {QStringLiteral("PROG"), QStringLiteral("PROJEKTSPFAD"), QStringLiteral("PROJEKT"), QStringLiteral("BEARBEITER"), QStringLiteral("BENUTZER")},
                row);
     cnn->Close();
@@ -559,14 +559,14 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
     const QString projects = root.filePath(QStringLiteral("PROJEKTE"));
     const QString archive = daten + QStringLiteral("/ARCHIV.mdb");
     // A user of an existing suite is entered in its archive, or nothing is done at all.
-    if (FolderExists(daten) && !mayReplace(archive))
+    if (FolderExists(daten) && !MayReplace(archive))
         throw VbError(VbErr::PermissionDenied,
                       ProgramText("The archive cannot be written: ", "Das Archiv kann nicht geschrieben werden: ") + archive
                           + ProgramText(". Nothing was changed.", ". Nichts wurde geändert."));
 
     // The suite's users share the folders of the data and the projects (as far as the
     // suite folder lets them); the program folder is only read by them.
-    makeFolder(root.absolutePath());
+    MakeFolder(root.absolutePath());
     // Nobody renames another's folder in the suite folder, nor in the users' folder,
     // where each keeps his own; the project folders stay open to all, since every user
     // replaces the project database there.
@@ -583,7 +583,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
         CreateSharedFolder(folder, Sharing::AllEntries);
 
     const auto writeOrKeep = [&done](const QString& path, const QString& doneLine, const std::function<void()>& write) {
-        if (!mayReplace(path)) {
+        if (!MayReplace(path)) {
             done << NotWrittenLine(path);
             return;
         }
@@ -593,7 +593,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
 
     // Suite databases: the archive with this user's admin row, the presets.
     if (!QFileInfo::exists(archive))
-        createDatabaseAt(archive, archiveSchema, FileSharing::ReadWrite, [](Connection&) {});
+        CreateDatabaseAt(archive, archiveSchema, FileSharing::ReadWrite, [](Connection&) {});
     WriteAdminRow(archive, projects, Project0);
     done << ProgramText("Archive: ", "Archiv: ") + archive;
     const QString presets = daten + QStringLiteral("/VORGABE.mdb");
@@ -601,7 +601,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
         done << ProgramText("Presets kept: ", "Vorgaben bleiben: ") + presets;
     } else {
         writeOrKeep(presets, ProgramText("Presets: ", "Vorgaben: ") + presets, [&] {
-            createDatabaseAt(presets, presetsSchema, FileSharing::ReadWrite,
+            CreateDatabaseAt(presets, presetsSchema, FileSharing::ReadWrite,
                              [](Connection& cnn) { WriteSampleImportLayout(cnn); });
         });
     }
@@ -615,7 +615,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
         }
         const bool withExamples = options.withExamples && name == Project0;
         writeOrKeep(path, ProgramText("Project: ", "Projekt: ") + path, [&] {
-            createDatabaseAt(path, projectSchema, FileSharing::ReadWrite, [withExamples](Connection& cnn) {
+            CreateDatabaseAt(path, projectSchema, FileSharing::ReadWrite, [withExamples](Connection& cnn) {
                 if (withExamples)
                     WriteExampleRecords(cnn);
             });
@@ -624,7 +624,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
 
     // The suite's setting of the database folder, and the frame program's stand-in.
     const QString ini = SuiteIniPath();
-    makeFolder(QFileInfo(ini).absolutePath());
+    MakeFolder(QFileInfo(ini).absolutePath());
     {
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Extras/Datenbankpfad"), daten);
