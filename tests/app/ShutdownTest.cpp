@@ -290,6 +290,13 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
         {"the maker's", [] {}, QString()},
         {"his file in its place", [&] { giveOther(frame); },
          frame + QStringLiteral(" des Benutzers ") + his + onlyMakers},
+        {"his FIFO in its place",
+         [&] {
+             ASSERT_TRUE(QFile::remove(frame));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(frame).constData(), 0666), 0);
+             giveOther(frame);
+         },
+         frame + QStringLiteral(" des Benutzers ") + his + onlyMakers},
         {"the maker's, others may write it", [&] { SetMode(frame, 0777); },
          frame + QStringLiteral(" des Benutzers ") + maker + QStringLiteral(": andere Benutzer dürfen es schreiben.")},
         {"his link to the maker's",
