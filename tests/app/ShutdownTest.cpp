@@ -271,6 +271,7 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
 {
     REQUIRE_OTHER_USER("a frame program of another user");
     const QString frame = root() + QStringLiteral("/KALMARO"), real = root() + QStringLiteral("/KALMARO.echt");
+    const QString hisFolder = root() + QStringLiteral("/seins");
     const QString his = OtherUser::Name(), maker = OwnerName(::geteuid());
     const QByteArray stub = BytesOf(frame);
     const QString onlyMakers = QStringLiteral(": gestartet wird nur eines des Benutzers ") + maker
@@ -312,6 +313,14 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
              giveOther(real);
          },
          real + QStringLiteral(" des Benutzers ") + his + onlyMakers},
+        {"the maker's link to a file of the maker's in his folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(hisFolder));
+             giveOther(hisFolder);
+             linkTo(hisFolder + QStringLiteral("/KALMARO"));
+         },
+         hisFolder + QStringLiteral("/KALMARO des Benutzers ") + maker + QStringLiteral(": der Benutzer ") + his
+             + QStringLiteral(" darf es in seinem Ordner ") + hisFolder + QStringLiteral(" ersetzen.")},
         {"the maker's, in a suite folder others may write without the sticky bit", [&] { SetMode(root(), 0777); },
          frame + QStringLiteral(" des Benutzers ") + maker + QStringLiteral(": andere Benutzer dürfen es im Ordner ")
              + root() + QStringLiteral(" ersetzen.")},
@@ -323,6 +332,7 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
         SCOPED_TRACE(c.name);
         QFile::remove(frame);
         QFile::remove(real);
+        QDir(hisFolder).removeRecursively();
         QFile::remove(frameLog());
         {
             QFile maker(frame);
