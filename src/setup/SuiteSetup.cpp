@@ -387,7 +387,13 @@ bool MayReplace(const QString& path)
 const char* const FrameStub =
     "#!/bin/sh\n"
     "# Stand-in for the suite's frame program: notes each start and ends.\n"
-    "echo \"$(date '+%Y-%m-%d %H:%M:%S') KALMARO gestartet\" >> \"$(dirname \"$0\")/KALMARO.log\"\n";
+    "log=\"$(dirname \"$0\")/KALMARO.log\"\n"
+    "# Only into a note of the user's own: another user's link or file there is not written.\n"
+    "if [ -L \"$log\" ] || { [ -e \"$log\" ] && [ ! -O \"$log\" ]; }; then\n"
+    "    echo \"KALMARO: $log ist nicht Ihre Datei, nichts notiert\" >&2\n"
+    "    exit 0\n"
+    "fi\n"
+    "echo \"$(date '+%Y-%m-%d %H:%M:%S') KALMARO gestartet\" >> \"$log\"\n";
 
 // A file this user may not replace stays, and is named.
 QString NotWrittenLine(const QString& path)

@@ -323,20 +323,37 @@ TEST(Setup, TheExampleProjectHoldsCompleteRecords)
               (std::vector<QStringList>{{"0", "X", "0"}, {"1", "Z", "1"}}));
 }
 
+// The stand-in notes each start in a file of the user's own beside it; a link another user
+// put at that name is not written through.
 TEST(Setup, TheFrameProgramStandInOnlyNotesItsStart)
 {
     TempSuite suite(false);
-    for (int run = 1; run <= 2; ++run) {
+    const QString log = suite.root() + "/KALMARO.log";
+    const auto runFrame = [&] {
         QProcess frame;
         frame.start(suite.root() + "/KALMARO", {});
         ASSERT_TRUE(frame.waitForFinished(10000));
         EXPECT_EQ(frame.exitCode(), 0);
-        QFile log(suite.root() + "/KALMARO.log");
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    };
+    for (int run = 1; run <= 2; ++run) {
+        runFrame();
+        const QList<QByteArray> lines = BytesOf(log).trimmed().split('\n');
         EXPECT_EQ(lines.size(), run);
         EXPECT_TRUE(lines.last().contains("KALMARO"));
     }
+
+    if (OtherUser::Impossible())
+        return;
+    QTemporaryDir outside;
+    const QString privat = outside.path() + "/privat.txt";
+    QFile mine(privat);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(privat, log));
+    ASSERT_EQ(::lchown(QFile::encodeName(log).constData(), OtherUser::Uid(), OtherUser::Gid()), 0);
+    runFrame();
+    EXPECT_EQ(BytesOf(privat), QByteArray());
 }
 
 TEST(Setup, SettingsAreReadFreshAndOnlyRead)
