@@ -143,7 +143,7 @@ void WriteSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
 {
     for (size_t i = 0; i < s.layers.size(); ++i)
         InsertRow(cnn, QStringLiteral("E3"), {QStringLiteral("ID"), QStringLiteral("K"), QStringLiteral("I1"), QStringLiteral("Z"), QStringLiteral("KF")},
-               {id, side, int32_t(i), s.layers[i].z, s.layers[i].kf});
+                  {id, side, int32_t(i), s.layers[i].z, s.layers[i].kf});
     struct Line {
         const char* table;
         const char* number;
@@ -152,7 +152,7 @@ void WriteSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
     for (const Line& line : {Line{"E4", "I2", s.flowLine}, Line{"E5", "I3", s.outline}}) {
         for (size_t i = 0; i < line.points.size(); ++i)
             InsertRow(cnn, QLatin1String(line.table), {QStringLiteral("ID"), QStringLiteral("K"), QLatin1String(line.number), QStringLiteral("X"), QStringLiteral("Z")},
-                   {id, side, int32_t(i), line.points[i].x, line.points[i].z});
+                      {id, side, int32_t(i), line.points[i].x, line.points[i].z});
     }
 }
 
@@ -306,6 +306,13 @@ QString StaysLine(const QString& path, uid_t user, const QString& why)
            + ProgramText(", kept: ", ", bleibt: ") + why;
 }
 
+// Why another user's entry stays where a set-up by another user than owner found it.
+QString OnlyOwnersSetUpReplaces(uid_t owner)
+{
+    return ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
+           + ProgramText(" replaces it", " ersetzt sie");
+}
+
 // A set-up by another user than the program folder's owner writes nothing in it: it says
 // whose it is and names every entry of yet another user there (which its owner's set-up
 // replaces). What fails: the program asked for, and any such entry, since it runs or is
@@ -316,9 +323,7 @@ QString LeaveProgramFolderOfAnother(const QString& program, uid_t owner, bool pr
                 + ProgramText(", nothing written in it: ", ", nichts darin geschrieben: ") + program;
     const auto foreign = ForeignEntries(program, owner);
     for (const auto& [path, user] : foreign)
-        done << StaysLine(path, user,
-                                     ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
-                                         + ProgramText(" replaces it", " ersetzt sie"));
+        done << StaysLine(path, user, OnlyOwnersSetUpReplaces(owner));
     QStringList failed;
     if (programAsked)
         failed << ProgramText("Only user ", "Nur der Benutzer ") + LoginOf(owner)
@@ -463,16 +468,14 @@ QString LayOutFrameProgram(const QString& frame, uid_t owner, QStringList& done)
 {
     const std::optional<uid_t> foreign = ForeignOwner(frame, owner);
     const QString foreignStays =
-        foreign ? ProgramText("The frame program is not of user ", "Das Rahmenprogramm ist nicht vom Benutzer ")
+        foreign ? ProgramText("The frame program does not belong to user ", "Das Rahmenprogramm ist nicht vom Benutzer ")
                       + LoginOf(owner)
                       + ProgramText(", who owns the program folder: ", ", dem der Programmordner gehört: ") + frame
                       + ProgramText(". TREMOL does not start it.", ". TREMOL startet es nicht.")
                 : QString();
     if (owner != ::geteuid()) {
         if (foreign)
-            done << StaysLine(frame, *foreign,
-                              ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
-                                  + ProgramText(" replaces it", " ersetzt sie"));
+            done << StaysLine(frame, *foreign, OnlyOwnersSetUpReplaces(owner));
         else
             done << ProgramText("Frame program left to user ", "Rahmenprogramm bleibt dem Benutzer ") + LoginOf(owner)
                         + QStringLiteral(": ") + frame;
@@ -517,9 +520,9 @@ void WriteExampleRecords(Connection& project)
 {
     for (const ExampleRecord& r : ExampleRecords()) {
         InsertRow(project, QStringLiteral("E1"), {QStringLiteral("ID"), QStringLiteral("KEN"), QStringLiteral("KOM"), QStringLiteral("AKT")},
-               {r.id, r.ken, r.kom, r.active});
+                  {r.id, r.ken, r.kom, r.active});
         InsertRow(project, QStringLiteral("E2"), {QStringLiteral("ID"), QStringLiteral("ZGWLS"), QStringLiteral("ZGWRS")},
-               {r.id, r.zgwls, r.zgwrs});
+                  {r.id, r.zgwls, r.zgwrs});
         WriteSide(project, r.id, 1, r.left);
         WriteSide(project, r.id, 2, r.right);
     }
@@ -529,15 +532,15 @@ void WriteSampleImportLayout(Connection& presets)
 {
     // Flow-line points, one "x z" pair per line after one header line.
     InsertRow(presets, QStringLiteral("TREMOL_VE1"),
-           {QStringLiteral("AKVK"), QStringLiteral("IDK"), QStringLiteral("ZL"), QStringLiteral("DATUM"), QStringLiteral("UHRZEIT"),
-            QStringLiteral("KENZ1NR"), QStringLiteral("KENZ1KZ"), QStringLiteral("TZS"), QStringLiteral("TZZ")},
-           {"BEISPIEL", int32_t(1), int16_t(2), Variant::Null(), Variant::Null(), "1", Variant::Null(), "<BLANK>", Variant::Null()});
+              {QStringLiteral("AKVK"), QStringLiteral("IDK"), QStringLiteral("ZL"), QStringLiteral("DATUM"), QStringLiteral("UHRZEIT"),
+               QStringLiteral("KENZ1NR"), QStringLiteral("KENZ1KZ"), QStringLiteral("TZS"), QStringLiteral("TZZ")},
+              {"BEISPIEL", int32_t(1), int16_t(2), Variant::Null(), Variant::Null(), "1", Variant::Null(), "<BLANK>", Variant::Null()});
     const char* const columns[] = {"X", "Z"};
     for (int16_t m = 0; m < 2; ++m)
         InsertRow(presets, QStringLiteral("TREMOL_VE2"),
-               {QStringLiteral("IDK"), QStringLiteral("MNR"), QStringLiteral("SPALTE"), QStringLiteral("POSITION"), QStringLiteral("PRAEFIX"),
-                QStringLiteral("SUFFIX"), QStringLiteral("FAKTOR"), QStringLiteral("FORMAT")},
-               {int32_t(1), m, columns[m], m, Variant::Null(), Variant::Null(), 1.0f, "0.00"});
+                  {QStringLiteral("IDK"), QStringLiteral("MNR"), QStringLiteral("SPALTE"), QStringLiteral("POSITION"), QStringLiteral("PRAEFIX"),
+                   QStringLiteral("SUFFIX"), QStringLiteral("FAKTOR"), QStringLiteral("FORMAT")},
+                  {int32_t(1), m, columns[m], m, Variant::Null(), Variant::Null(), 1.0f, "0.00"});
 }
 
 void WriteAdminRow(const QString& archivePath, const QString& projectsFolder, const QString& project)
@@ -550,8 +553,8 @@ void WriteAdminRow(const QString& archivePath, const QString& projectsFolder, co
     cnn->Execute(QStringLiteral("UPDATE [ADMIN] SET [PROG]=?,[PROJEKTSPFAD]=?,[PROJEKT]=?,[BEARBEITER]=? WHERE [BENUTZER]=?"), row);
     if (sqlite3_changes(cnn->handle()) == 0)
         InsertRow(*cnn, QStringLiteral("ADMIN"),
-               {QStringLiteral("PROG"), QStringLiteral("PROJEKTSPFAD"), QStringLiteral("PROJEKT"), QStringLiteral("BEARBEITER"), QStringLiteral("BENUTZER")},
-               row);
+                  {QStringLiteral("PROG"), QStringLiteral("PROJEKTSPFAD"), QStringLiteral("PROJEKT"), QStringLiteral("BEARBEITER"), QStringLiteral("BENUTZER")},
+                  row);
     cnn->Close();
 }
 
