@@ -63,12 +63,6 @@ bool Status(const QString& path, struct stat& st)
     return !HasNul(path) && ::stat(NativePath(path).constData(), &st) == 0;
 }
 
-// A user as the program names him: the login name upper-cased, else the number.
-QString OwnerName(uid_t uid)
-{
-    const QString name = UserNameOf(uid).toUpper();
-    return name.isEmpty() ? QString::number(uid) : name;
-}
 
 ModeAndLinkCalls& Calls()
 {
@@ -109,6 +103,12 @@ void TryGroup(const QString& path, gid_t group)
 }
 
 } // namespace
+
+QString OwnerName(uid_t uid)
+{
+    const QString name = UserNameOf(uid).toUpper();
+    return name.isEmpty() ? QString::number(uid) : name;
+}
 
 QByteArray NativePath(const QString& path)
 {

@@ -19,6 +19,8 @@
 // short there and so take for another file, is error 52; a test for a file or folder
 // finds none there.
 QByteArray NativePath(const QString& path);
+// A user as the program names him: the login name upper-cased, else the number.
+QString OwnerName(uid_t uid);
 
 // Whether a name holds control characters (a tab, a line break, NUL): fit for no file
 // name a user is shown or one the program makes.
