@@ -714,8 +714,11 @@ void frmMAIN::MDIForm_QueryUnload(bool& cancel, int mode)
         }
         if (mode == UnloadMode::UserClose || rueckkehr_) {
             const QString frame = ParentFolder(ctx_.programFolder) + QLatin1Char('/') + App::FrameProgram();
-            if (FileExists(frame))
-                g.step([&] { StartDetached(frame); });
+            // Whatever lies at its name is looked at (another user's FIFO or link too), and
+            // named in a box when it is not started.
+            const QFileInfo placed(frame);
+            if (placed.exists() || placed.isSymLink())
+                g.step([&] { StartOwnersProgram(frame, ctx_.programFolder); });
         }
     });
 }

@@ -168,7 +168,9 @@ struct LineInTable {
 };
 
 // The head the water has lost where the line, from its top, first reaches depth z, among
-// its first entries up to entry `end`.
+// its first entries up to entry `end`. A depth may lie inside one of the line's pieces: the
+// line in one piece meets a structure node the typed line passes between two of its entries
+// where the outline rises (a toe whose top rises away from the face).
 float LossWhereFirstReached(const SeepagePath& s, LineInTable line, std::size_t end, float z)
 {
     for (std::size_t c = 0; c < end; ++c) {

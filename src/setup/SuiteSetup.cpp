@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -113,7 +114,7 @@ struct ExampleRecord {
 // Complete input of two records: the worked example of the calculation and a
 // sheet-pile wall (tip at 12 m, both faces meet there) with three layers of
 // different permeability on each side and the water 2 m higher on the left.
-const std::vector<ExampleRecord>& examples()
+const std::vector<ExampleRecord>& ExampleRecords()
 {
     static const std::vector<ExampleRecord> records = {
         {1, "Beispiel", "Rechenbeispiel: Bauwerk bis 6 m, drei Grenzen", true, -2.0f, 0.0f,
@@ -130,7 +131,7 @@ const std::vector<ExampleRecord>& examples()
     return records;
 }
 
-void insert(Connection& cnn, const QString& table, const QStringList& columns, const std::vector<Variant>& values)
+void InsertRow(Connection& cnn, const QString& table, const QStringList& columns, const std::vector<Variant>& values)
 {
     cnn.Execute(QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (%3)")
                     .arg(table, columns.join(QStringLiteral("],[")),
@@ -138,11 +139,11 @@ void insert(Connection& cnn, const QString& table, const QStringList& columns, c
                 values);
 }
 
-void writeSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
+void WriteSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
 {
     for (size_t i = 0; i < s.layers.size(); ++i)
-        insert(cnn, QStringLiteral("E3"), {QStringLiteral("ID"), QStringLiteral("K"), QStringLiteral("I1"), QStringLiteral("Z"), QStringLiteral("KF")},
-               {id, side, int32_t(i), s.layers[i].z, s.layers[i].kf});
+        InsertRow(cnn, QStringLiteral("E3"), {QStringLiteral("ID"), QStringLiteral("K"), QStringLiteral("I1"), QStringLiteral("Z"), QStringLiteral("KF")},
+                  {id, side, int32_t(i), s.layers[i].z, s.layers[i].kf});
     struct Line {
         const char* table;
         const char* number;
@@ -150,14 +151,14 @@ void writeSide(Connection& cnn, int32_t id, int16_t side, const Side& s)
     };
     for (const Line& line : {Line{"E4", "I2", s.flowLine}, Line{"E5", "I3", s.outline}}) {
         for (size_t i = 0; i < line.points.size(); ++i)
-            insert(cnn, QLatin1String(line.table), {QStringLiteral("ID"), QStringLiteral("K"), QLatin1String(line.number), QStringLiteral("X"), QStringLiteral("Z")},
-                   {id, side, int32_t(i), line.points[i].x, line.points[i].z});
+            InsertRow(cnn, QLatin1String(line.table), {QStringLiteral("ID"), QStringLiteral("K"), QLatin1String(line.number), QStringLiteral("X"), QStringLiteral("Z")},
+                      {id, side, int32_t(i), line.points[i].x, line.points[i].z});
     }
 }
 
 // Puts a finished file at its place in one step; on failure the target stays as it
 // was and the partial file is removed.
-void putInPlace(const QString& partial, const QString& target)
+void RenameIntoPlace(const QString& partial, const QString& target)
 {
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);
@@ -169,7 +170,7 @@ void putInPlace(const QString& partial, const QString& target)
 // Gives the owner of a file the right to run it (mode), naming the file as shown. A file
 // system that keeps no modes (FAT) shows the file with those its mount gives: whether
 // the user may run the program there is told by the check at the end.
-void makeRunnable(const QString& file, const QString& shown, mode_t mode)
+void MakeRunnable(const QString& file, const QString& shown, mode_t mode)
 {
     try {
         (void)SetOwnMode(file, mode);
@@ -180,7 +181,7 @@ void makeRunnable(const QString& file, const QString& shown, mode_t mode)
 
 // Gives a file of the suite what its folder lets the others have (sharing), naming the
 // file as shown when it cannot.
-void shareLikeFolder(const QString& file, const QString& shown, FileSharing sharing)
+void GiveFolderSharing(const QString& file, const QString& shown, FileSharing sharing)
 {
     if (ShareLikeFolder(file, sharing))
         return;
@@ -193,7 +194,7 @@ void shareLikeFolder(const QString& file, const QString& shown, FileSharing shar
 // Copies a file of the program folder into place, whatever lay at its name: whoever may
 // read the folder may read it, and run it when it is a program (run); nobody but its
 // maker writes it.
-void copyIntoProgramFolder(const QString& source, const QString& target, bool run)
+void CopyIntoProgramFolder(const QString& source, const QString& target, bool run)
 {
     QFile from(source);
     struct stat st {};
@@ -204,8 +205,8 @@ void copyIntoProgramFolder(const QString& source, const QString& target, bool ru
         throw VbError(VbErr::PermissionDenied, ProgramText("Cannot copy: ", "Kopieren nicht möglich: ") + source + QStringLiteral(" -> ") + target);
     WriteOwnFile(target, content, [&](const QString& partial) {
         if (run)
-            makeRunnable(partial, target, (st.st_mode & 0777) | S_IXUSR);
-        shareLikeFolder(partial, target, FileSharing::ReadRun);
+            MakeRunnable(partial, target, (st.st_mode & 0777) | S_IXUSR);
+        GiveFolderSharing(partial, target, FileSharing::ReadRun);
     });
 }
 
@@ -213,7 +214,7 @@ void copyIntoProgramFolder(const QString& source, const QString& target, bool ru
 // then puts it in place, so that no half-written database is ever left. The others
 // may use it as sharing says, as far as its folder lets them.
 template <typename Fill>
-void createDatabaseAt(const QString& path, const char* schema, FileSharing sharing, Fill fill)
+void CreateDatabaseAt(const QString& path, const char* schema, FileSharing sharing, Fill fill)
 {
     const QString partial = path + QStringLiteral(".new");
     QFile::remove(partial);
@@ -226,8 +227,8 @@ void createDatabaseAt(const QString& path, const char* schema, FileSharing shari
             cnn->Execute(QStringLiteral("COMMIT"));
             cnn->Close();
         }
-        shareLikeFolder(partial, path, sharing);
-        putInPlace(partial, path);
+        GiveFolderSharing(partial, path, sharing);
+        RenameIntoPlace(partial, path);
     } catch (...) {
         QFile::remove(partial);
         throw;
@@ -237,7 +238,7 @@ void createDatabaseAt(const QString& path, const char* schema, FileSharing shari
 // Takes the group's and others' write from a file or folder of the user's own (one a
 // link names included); true when it took it. Another user's, or one on a file system
 // that keeps no modes, stays as it is.
-bool takeOthersWrite(const QString& path)
+bool TakeOthersWrite(const QString& path)
 {
     struct stat st {};
     return ::stat(NativePath(path).constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
@@ -249,18 +250,18 @@ bool takeOthersWrite(const QString& path)
 // others write there: the folder and its maker's files in it lose that, so that nobody
 // but him puts a program of his own in the place of the suite's. The paths it took it
 // from.
-QStringList takeOthersWriteFromProgramFolder(const QString& program)
+QStringList TakeOthersWriteFromProgramFolder(const QString& program)
 {
     QStringList taken;
     if (!FolderExists(program))
         return taken;
     // The folder first: its files are then listed as nobody else may change them.
-    if (takeOthersWrite(program))
+    if (TakeOthersWrite(program))
         taken << program;
     const QDir folder(program);
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
         const QString file = folder.filePath(name);
-        if (takeOthersWrite(file))
+        if (TakeOthersWrite(file))
             taken << file;
     }
     return taken;
@@ -290,16 +291,26 @@ std::vector<std::pair<QString, uid_t>> ForeignEntries(const QString& program, ui
     return found;
 }
 
-QString Belonged(const QString& path, uid_t user, const QString& what)
+// The report's line for an entry of another user that this set-up replaced or removed
+// (what), naming whose it was.
+QString FormerOwnerLine(const QString& path, uid_t user, const QString& what)
 {
     return path + ProgramText(" belonged to user ", " gehörte Benutzer ") + LoginOf(user) + what;
 }
 
-// The report's line for another user's entry that stays in the program folder, and why.
-QString StaysInProgramFolder(const QString& path, uid_t user, const QString& why)
+// The report's line for another user's entry that stays where the program folder's owner
+// lays out, and why.
+QString StaysLine(const QString& path, uid_t user, const QString& why)
 {
     return path + ProgramText(" belongs to user ", " gehört Benutzer ") + LoginOf(user)
            + ProgramText(", kept: ", ", bleibt: ") + why;
+}
+
+// Why another user's entry stays where a set-up by another user than owner found it.
+QString OnlyOwnersSetUpReplaces(uid_t owner)
+{
+    return ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
+           + ProgramText(" replaces it", " ersetzt sie");
 }
 
 // A set-up by another user than the program folder's owner writes nothing in it: it says
@@ -312,9 +323,7 @@ QString LeaveProgramFolderOfAnother(const QString& program, uid_t owner, bool pr
                 + ProgramText(", nothing written in it: ", ", nichts darin geschrieben: ") + program;
     const auto foreign = ForeignEntries(program, owner);
     for (const auto& [path, user] : foreign)
-        done << StaysInProgramFolder(path, user,
-                                     ProgramText("only a set-up by ", "nur eine Einrichtung durch ") + LoginOf(owner)
-                                         + ProgramText(" replaces it", " ersetzt sie"));
+        done << StaysLine(path, user, OnlyOwnersSetUpReplaces(owner));
     QStringList failed;
     if (programAsked)
         failed << ProgramText("Only user ", "Nur der Benutzer ") + LoginOf(owner)
@@ -329,6 +338,19 @@ QString LeaveProgramFolderOfAnother(const QString& program, uid_t owner, bool pr
     return failed.join(QLatin1Char(' '));
 }
 
+// Why an entry could not be removed: a folder with something in it, or what the system
+// said.
+QString NotRemovedText(bool isFolder, int error)
+{
+    const QString head = isFolder ? ProgramText("The folder cannot be removed", "Der Ordner kann nicht entfernt werden")
+                                  : ProgramText("The file cannot be removed", "Die Datei kann nicht entfernt werden");
+    if (error == ENOTEMPTY || error == EEXIST)
+        return head + ProgramText(": it is not empty.", ": er ist nicht leer.");
+    if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT)
+        return head + QStringLiteral(": ") + WriteFailureText(error);
+    return head + QLatin1Char('.');
+}
+
 // Removes from the program folder of this user what other users put there and this set-up
 // did not replace, naming each. What fails, when one stays.
 QString RemoveForeignEntries(const QString& program, QStringList& done)
@@ -337,51 +359,146 @@ QString RemoveForeignEntries(const QString& program, QStringList& done)
     for (const auto& [path, user] : ForeignEntries(program, ::geteuid())) {
         struct stat st {};
         const QByteArray native = NativePath(path);
-        if (::lstat(native.constData(), &st) == 0 && (S_ISDIR(st.st_mode) ? ::rmdir(native.constData()) : ::unlink(native.constData())) == 0) {
-            done << Belonged(path, user, ProgramText(", removed", ", entfernt"));
+        const bool isFolder = ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        if ((isFolder ? ::rmdir(native.constData()) : ::unlink(native.constData())) == 0) {
+            done << FormerOwnerLine(path, user, ProgramText(", removed", ", entfernt"));
         } else {
             const int error = errno;
-            done << StaysInProgramFolder(path, user, WriteFailureText(error));
+            done << StaysLine(path, user, NotRemovedText(isFolder, error));
             kept = true;
         }
     }
     return kept ? ProgramText("What other users own stays in the program folder: ",
                               "Im Programmordner bleibt, was anderen Benutzern gehört: ")
                       + program
+                      + ProgramText(". An administrator removes it (as root).",
+                                    ". Ein Administrator entfernt es (als root).")
                 : QString();
 }
 
-void makeFolder(const QString& path)
+void MakeFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
         throw VbError(VbErr::PathNotFound, ProgramText("Cannot create the folder: ", "Ordner kann nicht angelegt werden: ") + path);
 }
 
 // Whether this user may put a new file in place of path (or create it).
-bool mayReplace(const QString& path)
+bool MayReplace(const QString& path)
 {
     return MayWrite(QFileInfo(path).absolutePath()) && (!QFileInfo::exists(path) || MayWrite(path));
-}
-
-// Writes a program that everybody may run (a script).
-void writeProgram(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    // Made runnable: where the mode change below is refused, it keeps what it was made with.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)
-        || file.write(content) != content.size())
-        throw VbError(VbErr::PermissionDenied, ProgramText("Cannot write the file: ", "Datei kann nicht geschrieben werden: ") + path);
-    file.close();
-    makeRunnable(path, path, 0755);
 }
 
 // The frame program's stand-in: it only notes that it was started.
 const char* const FrameStub =
     "#!/bin/sh\n"
     "# Stand-in for the suite's frame program: notes each start and ends.\n"
-    "echo \"$(date '+%Y-%m-%d %H:%M:%S') KALMARO gestartet\" >> \"$(dirname \"$0\")/KALMARO.log\"\n";
+    "log=\"$(dirname \"$0\")/KALMARO.log\"\n"
+    "# Only into a note of the user's own: another user's link or file there is not written.\n"
+    "if [ -L \"$log\" ] || { [ -e \"$log\" ] && [ ! -O \"$log\" ]; }; then\n"
+    "    echo \"KALMARO: $log ist nicht Ihre Datei, nichts notiert\" >&2\n"
+    "    exit 0\n"
+    "fi\n"
+    "echo \"$(date '+%Y-%m-%d %H:%M:%S') KALMARO gestartet\" >> \"$log\"\n";
+
+// A file this user may not replace stays, and is named.
+QString NotWrittenLine(const QString& path)
+{
+    return (QFileInfo::exists(path) ? ProgramText("Cannot be written, kept: ", "Nicht schreibbar, bleibt: ")
+                                    : ProgramText("Cannot be written, missing: ", "Nicht schreibbar, fehlt: "))
+           + path;
+}
+
+// Who made the program folder: only his set-up writes in it and lays out the frame
+// program beside it. This user where nobody made it yet.
+uid_t ProgramFolderOwner(const QString& program)
+{
+    struct stat folder {};
+    return ::stat(NativePath(program).constData(), &folder) == 0 ? folder.st_uid : ::geteuid();
+}
+
+// Lays out the program folder of this user (owner): takes the others' write from what he
+// laid out before, puts the program, its documents and the template in place of whatever
+// lay at their names, and removes what other users put there, naming whose each was.
+// In another user's it writes nothing. What fails, "" when nothing.
+QString LayOutProgramFolder(const QString& program, uid_t owner, const SuiteOptions& options, QStringList& done)
+{
+    if (owner != ::geteuid())
+        return LeaveProgramFolderOfAnother(program, owner, options.exeAsked, done);
+    for (const QString& path : TakeOthersWriteFromProgramFolder(program))
+        done << ProgramText("Write permission taken from group and others: ",
+                            "Schreibrecht für Gruppe und andere entzogen: ")
+                    + path;
+    CreateSharedFolder(program, Sharing::Reading);
+    const auto writeInProgramFolder = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
+        if (!MayWrite(program)) {
+            done << NotWrittenLine(path);
+            return;
+        }
+        const std::optional<uid_t> before = ForeignOwner(path, owner);
+        write();
+        if (before)
+            done << FormerOwnerLine(path, *before, ProgramText(", replaced", ", ersetzt"));
+        done << doneLine;
+    };
+    if (!options.exe.isEmpty()) {
+        const QString target = program + QStringLiteral("/TREMOL");
+        writeInProgramFolder(target, ProgramText("Program: ", "Programm: ") + target,
+                             [&] { CopyIntoProgramFolder(options.exe, target, true); });
+    }
+    if (!options.documentsFrom.isEmpty()) {
+        for (const char* name : {"TREMOL.html", "TREMOL.odt", "TREMOL_H.odt"}) {
+            const QString source = options.documentsFrom + QLatin1Char('/') + QLatin1String(name);
+            const QString target = program + QLatin1Char('/') + QLatin1String(name);
+            if (QFileInfo(source).isFile() && QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+                writeInProgramFolder(target, ProgramText("Document: ", "Dokument: ") + target,
+                                     [&] { CopyIntoProgramFolder(source, target, false); });
+        }
+    }
+    const QString templatePath = program + QStringLiteral("/TREMOL.mdb");
+    writeInProgramFolder(templatePath, ProgramText("Empty database: ", "Leere Datenbank: ") + templatePath,
+                         [&] { MakeTemplateDatabase(templatePath); });
+    return RemoveForeignEntries(program, done);
+}
+
+// The frame program runs as each user who closes the program: only the program folder's
+// owner lays it out (its stand-in), in place of whatever another user put at its name,
+// naming whose it was; another user's set-up leaves it to him. What fails: a file of
+// another user than that owner (or root) left at its name.
+QString LayOutFrameProgram(const QString& frame, uid_t owner, QStringList& done)
+{
+    const std::optional<uid_t> foreign = ForeignOwner(frame, owner);
+    const QString foreignStays =
+        foreign ? ProgramText("The frame program does not belong to user ", "Das Rahmenprogramm ist nicht vom Benutzer ")
+                      + LoginOf(owner)
+                      + ProgramText(", who owns the program folder: ", ", dem der Programmordner gehört: ") + frame
+                      + ProgramText(". TREMOL does not start it.", ". TREMOL startet es nicht.")
+                : QString();
+    if (owner != ::geteuid()) {
+        if (foreign)
+            done << StaysLine(frame, *foreign, OnlyOwnersSetUpReplaces(owner));
+        else
+            done << ProgramText("Frame program left to user ", "Rahmenprogramm bleibt dem Benutzer ") + LoginOf(owner)
+                        + QStringLiteral(": ") + frame;
+        return foreignStays;
+    }
+    if (!MayWrite(ParentFolder(frame)) || (!foreign && QFileInfo::exists(frame) && !MayWrite(frame))) {
+        done << NotWrittenLine(frame);
+        return foreignStays;
+    }
+    try {
+        // A new file takes the name: nothing that lay there is written through or opened.
+        WriteOwnFile(frame, FrameStub, [&](const QString& partial) { MakeRunnable(partial, frame, 0755); });
+    } catch (const VbError& e) {
+        if (!foreign)
+            throw;
+        done << StaysLine(frame, *foreign, e.text());
+        return foreignStays;
+    }
+    if (foreign)
+        done << FormerOwnerLine(frame, *foreign, ProgramText(", replaced", ", ersetzt"));
+    done << ProgramText("Frame program (stand-in): ", "Rahmenprogramm (Ersatz): ") + frame;
+    return QString();
+}
 
 } // namespace
 
@@ -396,34 +513,34 @@ QString BuildProgramFolder()
 void MakeTemplateDatabase(const QString& path)
 {
     // Read by the program, never written: like every file of the program folder.
-    createDatabaseAt(path, projectSchema, FileSharing::ReadRun, [](Connection&) {});
+    CreateDatabaseAt(path, projectSchema, FileSharing::ReadRun, [](Connection&) {});
 }
 
 void WriteExampleRecords(Connection& project)
 {
-    for (const ExampleRecord& r : examples()) {
-        insert(project, QStringLiteral("E1"), {QStringLiteral("ID"), QStringLiteral("KEN"), QStringLiteral("KOM"), QStringLiteral("AKT")},
-               {r.id, r.ken, r.kom, r.active});
-        insert(project, QStringLiteral("E2"), {QStringLiteral("ID"), QStringLiteral("ZGWLS"), QStringLiteral("ZGWRS")},
-               {r.id, r.zgwls, r.zgwrs});
-        writeSide(project, r.id, 1, r.left);
-        writeSide(project, r.id, 2, r.right);
+    for (const ExampleRecord& r : ExampleRecords()) {
+        InsertRow(project, QStringLiteral("E1"), {QStringLiteral("ID"), QStringLiteral("KEN"), QStringLiteral("KOM"), QStringLiteral("AKT")},
+                  {r.id, r.ken, r.kom, r.active});
+        InsertRow(project, QStringLiteral("E2"), {QStringLiteral("ID"), QStringLiteral("ZGWLS"), QStringLiteral("ZGWRS")},
+                  {r.id, r.zgwls, r.zgwrs});
+        WriteSide(project, r.id, 1, r.left);
+        WriteSide(project, r.id, 2, r.right);
     }
 }
 
 void WriteSampleImportLayout(Connection& presets)
 {
     // Flow-line points, one "x z" pair per line after one header line.
-    insert(presets, QStringLiteral("TREMOL_VE1"),
-           {QStringLiteral("AKVK"), QStringLiteral("IDK"), QStringLiteral("ZL"), QStringLiteral("DATUM"), QStringLiteral("UHRZEIT"),
-            QStringLiteral("KENZ1NR"), QStringLiteral("KENZ1KZ"), QStringLiteral("TZS"), QStringLiteral("TZZ")},
-           {"BEISPIEL", int32_t(1), int16_t(2), Variant::Null(), Variant::Null(), "1", Variant::Null(), "<BLANK>", Variant::Null()});
+    InsertRow(presets, QStringLiteral("TREMOL_VE1"),
+              {QStringLiteral("AKVK"), QStringLiteral("IDK"), QStringLiteral("ZL"), QStringLiteral("DATUM"), QStringLiteral("UHRZEIT"),
+               QStringLiteral("KENZ1NR"), QStringLiteral("KENZ1KZ"), QStringLiteral("TZS"), QStringLiteral("TZZ")},
+              {"BEISPIEL", int32_t(1), int16_t(2), Variant::Null(), Variant::Null(), "1", Variant::Null(), "<BLANK>", Variant::Null()});
     const char* const columns[] = {"X", "Z"};
     for (int16_t m = 0; m < 2; ++m)
-        insert(presets, QStringLiteral("TREMOL_VE2"),
-               {QStringLiteral("IDK"), QStringLiteral("MNR"), QStringLiteral("SPALTE"), QStringLiteral("POSITION"), QStringLiteral("PRAEFIX"),
-                QStringLiteral("SUFFIX"), QStringLiteral("FAKTOR"), QStringLiteral("FORMAT")},
-               {int32_t(1), m, columns[m], m, Variant::Null(), Variant::Null(), 1.0f, "0.00"});
+        InsertRow(presets, QStringLiteral("TREMOL_VE2"),
+                  {QStringLiteral("IDK"), QStringLiteral("MNR"), QStringLiteral("SPALTE"), QStringLiteral("POSITION"), QStringLiteral("PRAEFIX"),
+                   QStringLiteral("SUFFIX"), QStringLiteral("FAKTOR"), QStringLiteral("FORMAT")},
+                  {int32_t(1), m, columns[m], m, Variant::Null(), Variant::Null(), 1.0f, "0.00"});
 }
 
 void WriteAdminRow(const QString& archivePath, const QString& projectsFolder, const QString& project)
@@ -435,9 +552,9 @@ void WriteAdminRow(const QString& archivePath, const QString& projectsFolder, co
     const std::vector<Variant> row = {QStringLiteral("KALMARO"), projectsFolder, project, UserFullName(), user};
     cnn->Execute(QStringLiteral("UPDATE [ADMIN] SET [PROG]=?,[PROJEKTSPFAD]=?,[PROJEKT]=?,[BEARBEITER]=? WHERE [BENUTZER]=?"), row);
     if (sqlite3_changes(cnn->handle()) == 0)
-        insert(*cnn, QStringLiteral("ADMIN"),
-               {QStringLiteral("PROG"), QStringLiteral("PROJEKTSPFAD"), QStringLiteral("PROJEKT"), QStringLiteral("BEARBEITER"), QStringLiteral("BENUTZER")},
-               row);
+        InsertRow(*cnn, QStringLiteral("ADMIN"),
+                  {QStringLiteral("PROG"), QStringLiteral("PROJEKTSPFAD"), QStringLiteral("PROJEKT"), QStringLiteral("BEARBEITER"), QStringLiteral("BENUTZER")},
+                  row);
     cnn->Close();
 }
 
@@ -451,14 +568,14 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
     const QString projects = root.filePath(QStringLiteral("PROJEKTE"));
     const QString archive = daten + QStringLiteral("/ARCHIV.mdb");
     // A user of an existing suite is entered in its archive, or nothing is done at all.
-    if (FolderExists(daten) && !mayReplace(archive))
+    if (FolderExists(daten) && !MayReplace(archive))
         throw VbError(VbErr::PermissionDenied,
                       ProgramText("The archive cannot be written: ", "Das Archiv kann nicht geschrieben werden: ") + archive
                           + ProgramText(". Nothing was changed.", ". Nichts wurde geändert."));
 
     // The suite's users share the folders of the data and the projects (as far as the
     // suite folder lets them); the program folder is only read by them.
-    makeFolder(root.absolutePath());
+    MakeFolder(root.absolutePath());
     // Nobody renames another's folder in the suite folder, nor in the users' folder,
     // where each keeps his own; the project folders stay open to all, since every user
     // replaces the project database there.
@@ -469,72 +586,23 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
     const QString risk = UsersFolderRisk(benutzer, root.absolutePath());
     if (!risk.isEmpty())
         done << risk;
-    // The program folder is its maker's: only his set-up writes in it.
-    struct stat programFolder {};
-    const bool ownProgramFolder =
-        ::stat(NativePath(program).constData(), &programFolder) != 0 || programFolder.st_uid == ::geteuid();
-    if (ownProgramFolder) {
-        for (const QString& path : takeOthersWriteFromProgramFolder(program))
-            done << ProgramText("Write permission taken from group and others: ",
-                                "Schreibrecht für Gruppe und andere entzogen: ")
-                        + path;
-        CreateSharedFolder(program, Sharing::Reading);
-    } else {
-        layout.failure = LeaveProgramFolderOfAnother(program, programFolder.st_uid, options.exeAsked, done);
-    }
+    const uid_t programOwner = ProgramFolderOwner(program);
+    QStringList failures{LayOutProgramFolder(program, programOwner, options, done)};
     for (const QString& folder : {daten, projects, projects + QLatin1Char('/') + Project0, projects + QLatin1Char('/') + Project1})
         CreateSharedFolder(folder, Sharing::AllEntries);
 
-    // A file this user may not replace stays, and is named.
-    const auto notWritten = [&done](const QString& path) {
-        done << (QFileInfo::exists(path) ? ProgramText("Cannot be written, kept: ", "Nicht schreibbar, bleibt: ")
-                                         : ProgramText("Cannot be written, missing: ", "Nicht schreibbar, fehlt: "))
-                    + path;
-    };
-    const auto writeOrKeep = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
-        if (!mayReplace(path))
-            return notWritten(path);
-        write();
-        done << doneLine;
-    };
-    // In his own program folder its maker replaces a file of another user too, and names
-    // whose it was.
-    const auto writeInProgramFolder = [&](const QString& path, const QString& doneLine, const std::function<void()>& write) {
-        if (!ownProgramFolder)
+    const auto writeOrKeep = [&done](const QString& path, const QString& doneLine, const std::function<void()>& write) {
+        if (!MayReplace(path)) {
+            done << NotWrittenLine(path);
             return;
-        if (!MayWrite(program))
-            return notWritten(path);
-        const std::optional<uid_t> before = ForeignOwner(path, ::geteuid());
+        }
         write();
-        if (before)
-            done << Belonged(path, *before, ProgramText(", replaced", ", ersetzt"));
         done << doneLine;
     };
-
-    // Program folder: the program, its documents and the empty template.
-    if (!options.exe.isEmpty()) {
-        const QString target = program + QStringLiteral("/TREMOL");
-        writeInProgramFolder(target, ProgramText("Program: ", "Programm: ") + target,
-                             [&] { copyIntoProgramFolder(options.exe, target, true); });
-    }
-    if (!options.documentsFrom.isEmpty()) {
-        for (const char* name : {"TREMOL.html", "TREMOL.odt", "TREMOL_H.odt"}) {
-            const QString source = options.documentsFrom + QLatin1Char('/') + QLatin1String(name);
-            const QString target = program + QLatin1Char('/') + QLatin1String(name);
-            if (QFileInfo(source).isFile() && QFileInfo(source).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
-                writeInProgramFolder(target, ProgramText("Document: ", "Dokument: ") + target,
-                                     [&] { copyIntoProgramFolder(source, target, false); });
-        }
-    }
-    const QString templatePath = program + QStringLiteral("/TREMOL.mdb");
-    writeInProgramFolder(templatePath, ProgramText("Empty database: ", "Leere Datenbank: ") + templatePath,
-                         [&] { MakeTemplateDatabase(templatePath); });
-    if (ownProgramFolder)
-        layout.failure = RemoveForeignEntries(program, done);
 
     // Suite databases: the archive with this user's admin row, the presets.
     if (!QFileInfo::exists(archive))
-        createDatabaseAt(archive, archiveSchema, FileSharing::ReadWrite, [](Connection&) {});
+        CreateDatabaseAt(archive, archiveSchema, FileSharing::ReadWrite, [](Connection&) {});
     WriteAdminRow(archive, projects, Project0);
     done << ProgramText("Archive: ", "Archiv: ") + archive;
     const QString presets = daten + QStringLiteral("/VORGABE.mdb");
@@ -542,7 +610,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
         done << ProgramText("Presets kept: ", "Vorgaben bleiben: ") + presets;
     } else {
         writeOrKeep(presets, ProgramText("Presets: ", "Vorgaben: ") + presets, [&] {
-            createDatabaseAt(presets, presetsSchema, FileSharing::ReadWrite,
+            CreateDatabaseAt(presets, presetsSchema, FileSharing::ReadWrite,
                              [](Connection& cnn) { WriteSampleImportLayout(cnn); });
         });
     }
@@ -556,7 +624,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
         }
         const bool withExamples = options.withExamples && name == Project0;
         writeOrKeep(path, ProgramText("Project: ", "Projekt: ") + path, [&] {
-            createDatabaseAt(path, projectSchema, FileSharing::ReadWrite, [withExamples](Connection& cnn) {
+            CreateDatabaseAt(path, projectSchema, FileSharing::ReadWrite, [withExamples](Connection& cnn) {
                 if (withExamples)
                     WriteExampleRecords(cnn);
             });
@@ -565,7 +633,7 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
 
     // The suite's setting of the database folder, and the frame program's stand-in.
     const QString ini = SuiteIniPath();
-    makeFolder(QFileInfo(ini).absolutePath());
+    MakeFolder(QFileInfo(ini).absolutePath());
     {
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Extras/Datenbankpfad"), daten);
@@ -574,9 +642,9 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
             throw VbError(VbErr::PermissionDenied, ProgramText("Cannot write the settings: ", "Einstellungen nicht schreibbar: ") + ini);
     }
     done << ProgramText("Setting: ", "Einstellung: ") + ini;
-    const QString frame = root.filePath(QStringLiteral("KALMARO"));
-    writeOrKeep(frame, ProgramText("Frame program (stand-in): ", "Rahmenprogramm (Ersatz): ") + frame,
-                [&] { writeProgram(frame, FrameStub); });
+    failures << LayOutFrameProgram(root.filePath(QStringLiteral("KALMARO")), programOwner, done);
+    failures.removeAll(QString());
+    layout.failure = failures.join(QLatin1Char(' '));
     return layout;
 }
 

@@ -24,7 +24,8 @@ struct SuiteLayout {
     QString failure;
 };
 // Lays out the suite under options.root. In a program folder of another user it writes
-// nothing; in its own it replaces every file another user put there.
+// nothing, nor the frame program beside it; in its own it replaces every file another
+// user put there, and at the frame program's name too.
 SuiteLayout LayOutSuite(const SuiteOptions& options);
 // Whether this user can start the program of the suite under root: run the program and
 // read the empty template it copies. Error 70 names the file he cannot use.

@@ -69,7 +69,8 @@ int main(int argc, char** argv)
         CheckProgramStartable(options.root);
         out << "Start: " << options.root << "/TREMOL/TREMOL\n";
     } catch (const VbError& e) {
-        err << "tremol-setup: " << e.text() << " (" << e.number() << ")\n";
+        // The exit code tells that it failed; the line says what.
+        err << "tremol-setup: " << e.text() << '\n';
         return 1;
     } catch (const std::exception& e) {
         err << "tremol-setup: " << e.what() << '\n';

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "platform/files/FileOps.h"
 #include "platform/runtime/SessionEnd.h"
+#include "support/OtherUser.h"
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -261,4 +262,102 @@ TEST_F(ShutdownTest, FrameProgramThatIsNotExecutableIsReportedAsSuch)
     EXPECT_EQ(boxes[0].text, QStringLiteral("VB-Error: 70\nDas Programm ist nicht ausführbar: ") + frame);
     EXPECT_EQ(boxes[0].title, QStringLiteral("TREMOL"));
     EXPECT_FALSE(FrameStarted(300));
+}
+
+// The frame program runs as whoever closes the window: it is started only where nobody
+// but the program folder's owner or root can have put it there or changed it. Anything
+// else is named with its owner in a box, and nothing of another user's runs.
+TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
+{
+    REQUIRE_OTHER_USER("a frame program of another user");
+    const QString frame = root() + QStringLiteral("/KALMARO"), real = root() + QStringLiteral("/KALMARO.echt");
+    const QString hisFolder = root() + QStringLiteral("/seins");
+    const QString his = OtherUser::Name(), maker = OwnerName(::geteuid());
+    const QByteArray stub = BytesOf(frame);
+    const QString onlyMakers = QStringLiteral(": gestartet wird nur eines des Benutzers ") + maker
+                               + QStringLiteral(", dem der Programmordner gehört, oder von root.");
+    const auto giveOther = [](const QString& path) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), OtherUser::Uid(), OtherUser::Gid()), 0);
+    };
+    const auto linkTo = [&](const QString& target) {
+        ASSERT_TRUE(QFile::rename(frame, target));
+        ASSERT_TRUE(QFile::link(target, frame));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        QString refused;   // the box's reason, "" where the frame program starts
+    } cases[] = {
+        {"the maker's", [] {}, QString()},
+        {"his file in its place", [&] { giveOther(frame); },
+         frame + QStringLiteral(" des Benutzers ") + his + onlyMakers},
+        {"his FIFO in its place",
+         [&] {
+             ASSERT_TRUE(QFile::remove(frame));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(frame).constData(), 0666), 0);
+             giveOther(frame);
+         },
+         frame + QStringLiteral(" des Benutzers ") + his + onlyMakers},
+        {"the maker's, others may write it", [&] { SetMode(frame, 0777); },
+         frame + QStringLiteral(" des Benutzers ") + maker + QStringLiteral(": andere Benutzer dürfen es schreiben.")},
+        {"his link to the maker's",
+         [&] {
+             linkTo(real);
+             giveOther(frame);
+         },
+         frame + QStringLiteral(" des Benutzers ") + his + QStringLiteral(" (eine Verknüpfung auf ") + real
+             + QLatin1Char(')') + onlyMakers},
+        {"the maker's link to his file",
+         [&] {
+             linkTo(real);
+             giveOther(real);
+         },
+         real + QStringLiteral(" des Benutzers ") + his + onlyMakers},
+        {"the maker's link to a file of the maker's in his folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(hisFolder));
+             giveOther(hisFolder);
+             linkTo(hisFolder + QStringLiteral("/KALMARO"));
+         },
+         hisFolder + QStringLiteral("/KALMARO des Benutzers ") + maker + QStringLiteral(": der Benutzer ") + his
+             + QStringLiteral(" darf es in seinem Ordner ") + hisFolder + QStringLiteral(" ersetzen.")},
+        {"the maker's, in a suite folder others may write without the sticky bit", [&] { SetMode(root(), 0777); },
+         frame + QStringLiteral(" des Benutzers ") + maker + QStringLiteral(": andere Benutzer dürfen es im Ordner ")
+             + root() + QStringLiteral(" ersetzen.")},
+        {"the maker's, in a suite folder others may write with the sticky bit", [&] { SetMode(root(), 01777); },
+         QString()},
+    };
+    const mode_t suiteMode = ModeOf(root()) & 07777;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(frame);
+        QFile::remove(real);
+        QDir(hisFolder).removeRecursively();
+        QFile::remove(frameLog());
+        {
+            QFile maker(frame);
+            ASSERT_TRUE(maker.open(QIODevice::WriteOnly));
+            maker.write(stub);
+        }
+        SetMode(frame, 0755);
+        SetMode(root(), suiteMode);
+        c.plant();
+        main.reset();
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::OK};
+        ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+
+        main->mnuSCHLIESSEN_Click();
+
+        EXPECT_TRUE(main->unloaded());
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_TRUE(FrameStarted(5000));
+        } else {
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].text, QStringLiteral("VB-Error: 70\nDas Programm wird nicht gestartet: ") + c.refused);
+            EXPECT_FALSE(FrameStarted(300));
+        }
+    }
+    SetMode(root(), suiteMode);
 }

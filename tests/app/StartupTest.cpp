@@ -4,11 +4,15 @@
 #include "app/frmMAIN.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/InstanceLock.h"
+#include "setup/SuiteSetup.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
@@ -337,4 +341,42 @@ TEST(ProjectFolderPanel, ShortensAtSeparatorsAndNeverHangs)
     };
     for (const auto& c : cases)
         EXPECT_EQ(KurzerProjektspfad(QString::fromUtf8(c.path)), QString::fromUtf8(c.shown)) << c.path;
+}
+
+// Qt's plugins come from Qt's installed folders only: folders planted in the program
+// folder are never searched, from the platform's plugin on (Qt names each folder it
+// searches when asked to). The program runs until Qt has searched its own folder of
+// image formats, then is ended.
+TEST(ProgramStart, QtPluginsAreNeverSearchedForInTheProgramFolder)
+{
+    const QString built = BuildProgramFolder() + QStringLiteral("/TREMOL");
+    if (!QFileInfo(built).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    QTemporaryDir dir;
+    const QString program = QDir(dir.path()).canonicalPath() + QStringLiteral("/TREMOL");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(built, program + QStringLiteral("/TREMOL")));
+    for (const char* planted : {"platforms", "imageformats", "styles", "platformthemes"})
+        ASSERT_TRUE(QDir().mkpath(program + QLatin1Char('/') + QLatin1String(planted)));
+    QProcess tremol;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
+    env.remove(QStringLiteral("QT_PLUGIN_PATH"));
+    tremol.setProcessEnvironment(env);
+    tremol.start(program + QStringLiteral("/TREMOL"), {});
+    const QString qtsImageFormats = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats\"");
+    QString searched;
+    QElapsedTimer waited;
+    waited.start();
+    while (!searched.contains(qtsImageFormats) && tremol.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+        tremol.waitForReadyRead(200);
+        searched += QString::fromLocal8Bit(tremol.readAllStandardError());
+    }
+    tremol.kill();
+    tremol.waitForFinished();
+    searched += QString::fromLocal8Bit(tremol.readAllStandardError());
+    EXPECT_TRUE(searched.contains(qtsImageFormats)) << searched.toStdString();
+    EXPECT_FALSE(searched.contains(program + QLatin1Char('/'))) << searched.toStdString();
 }

@@ -502,4 +502,34 @@ TEST_F(SharedProject, NobodyElseHoldsTheUsersStartUp)
             startAndEnd(frmMAIN::StartResult::Running);   // once that copy ended
         expectOtherCannotOpen();
     }
+
+    // A lock file another account left in the user's folder (an older layout) is replaced
+    // as his own old one is, whether he may open it or not: here the user is B, and the
+    // test's own user, who left the file, holds it open.
+    const QString lockOfB = root() + QStringLiteral("/BENUTZER/") + OtherUser::Name() + QStringLiteral("/TREMOL.lock");
+    const auto startAndEndB = [&] {
+        dialogsB->shown.clear();
+        dialogsB->msgAnswers = {MsgResult::OK};
+        EXPECT_EQ(StartB(), frmMAIN::StartResult::Running);
+        EXPECT_TRUE(dialogsB->boxes().empty());
+        const OtherUser b;
+        mainB->mnuBEENDEN_Click();
+    };
+    startAndEndB();   // makes B's folder
+    for (const mode_t mode : {mode_t(0644), mode_t(0600)}) {
+        SCOPED_TRACE(mode == 0644 ? "left by another account, open to all" : "left by another account, his alone");
+        ASSERT_TRUE(QFile::remove(lockOfB));
+        Write(lockOfB, QByteArray());
+        SetMode(lockOfB, mode);
+        const int left = ::open(QFile::encodeName(lockOfB).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(left, 0) << std::strerror(errno);
+        startAndEndB();
+        struct stat made {};
+        ASSERT_EQ(::lstat(QFile::encodeName(lockOfB).constData(), &made), 0);
+        EXPECT_EQ(made.st_uid, OtherUser::Uid());
+        EXPECT_EQ(made.st_mode & 07777, 0600u);
+        // His lock is on a file that no longer bears the name.
+        EXPECT_EQ(::flock(left, LOCK_EX | LOCK_NB), 0);
+        ::close(left);
+    }
 }

@@ -165,6 +165,13 @@ TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
     structureLeft.outlineR = {};
     auto structureRight = Records::SymmetricBox();
     structureRight.outlineR = {};
+    // A heel typed past the other side's face: the base would run from right to left.
+    auto leftHeelPastTheRightFace = Records::Heel();
+    leftHeelPastTheRightFace.outlineL = {{0, -1}, {0, 4}, {7, 4}};
+    leftHeelPastTheRightFace.flowL = {{0, 0}, {0, 4}, {7, 4}};
+    auto rightHeelPastTheLeftFace = Records::Heel();
+    rightHeelPastTheLeftFace.outlineR = {{6, -1}, {6, 4}, {-1, 4}};
+    rightHeelPastTheLeftFace.flowR = {{6, 0}, {6, 4}, {-1, 4}};
     const QString baseLayer = QStringLiteral("Die Bauwerkssohle muß jedenfalls innerhalb einer Schicht\n"
                                              "(linke oder rechte Seite) liegen! Bitte Überprüfen Sie die Eingabe!");
     const QString baseDirection = QStringLiteral("Bitte überprüfen Sie die Eingabe! Sie haben eine\n"
@@ -188,6 +195,14 @@ TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
         {"base below the deepest boundary", Records::BaseAt(6, 6), baseLayer, QStringLiteral("TREMOL")},
         {"vertical base", Records::VerticalBase(), baseDirection, QStringLiteral("EINGABEFEHLER!")},
         {"base toward smaller x", Records::ReversedBase(), baseDirection, QStringLiteral("EINGABEFEHLER!")},
+        {"left heel past the right face", leftHeelPastTheRightFace,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der linken Seite: die Ferse von Zeile 1 "
+                        "(x = 0, z = 4) bis Zeile 2 (x = 7, z = 4) reicht über den Fuß des Bauwerkes auf der rechten "
+                        "Seite (x = 6, z = 4) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke!"), input},
+        {"right heel past the left face", rightHeelPastTheLeftFace,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der rechten Seite: die Ferse von Zeile 1 "
+                        "(x = 6, z = 4) bis Zeile 2 (x = -1, z = 4) reicht über den Fuß des Bauwerkes auf der linken "
+                        "Seite (x = 0, z = 4) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke!"), input},
         // A row without a value, named by its side and running number.
         {"right flow line without x in row 0", Records::PolygonExample(),
          QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: in der Zeile 0 fehlt der Wert x!"),
@@ -273,11 +288,28 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
     // Beyond the half centimetre a typed point may be off its face.
     auto rightCentimetreBeside = Records::ThinWall();
     rightCentimetreBeside.flowR = {{0.5f, 0}, {0.51f, 4}, {0.5f, 8}};
+    // Pieces in front of the face that run into the structure before the line meets its
+    // face: a right line typed with the left side's x, through the whole of a box from x = 0
+    // to 3; a sign slip putting a left point inside it; a piece across a toe's corner.
+    auto box = Records::ThinWall();
+    box.outlineL = {{0, -4}, {0, 6}};
+    box.outlineR = {{3, -4}, {3, 6}};
+    box.flowL = {{0, 0}, {0, 6}};
+    box.flowR = {{3, 0}, {3, 6}};
+    auto rightTypedWithTheLeftX = box;
+    rightTypedWithTheLeftX.flowR = {{-2, 1}, {3, 4}, {3, 6}};
+    auto leftSignSlip = box;
+    leftSignSlip.flowL = {{-2, 0}, {0.5f, 2}, {0, 4}, {0, 6}};
+    auto leftAcrossAToesCorner = Records::ThinWall();
+    leftAcrossAToesCorner.outlineL = {{0, -4}, {0, 4}, {-2, 4}, {-2, 8}};
+    leftAcrossAToesCorner.flowL = {{-1, 3}, {-2.5f, 5}, {-2, 5}, {-2, 8}};
     const QString baseCornerRule =
         QStringLiteral("die Sohlecke ist der letzte und der tiefste Punkt des Bauwerkes: es wird von oben nach unten "
                        "eingegeben, und ein Sporn, der unter die Sohle reicht, wird nicht berechnet!");
     const QString alongTheOutline =
         QStringLiteral("die Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur Sohlecke!");
+    const QString inTheSoil =
+        QStringLiteral("bis zum ersten Punkt am Bauwerk verläuft die Stromlinie im Boden vor dem Bauwerk!");
     const QString input = QStringLiteral("Eingabefehler");
     const QString flowRight = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: ");
     const QString flowLeft = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der linken Seite: ");
@@ -329,6 +361,15 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
         {"right flow line a centimetre beside its face", rightCentimetreBeside,
          flowRight + QStringLiteral("der Punkt der Zeile 1 (x = %1, z = 4) liegt nicht auf dem Bauwerk; ")
                          .arg(CStr(Variant(0.51f))) + alongTheOutline, input},
+        {"right flow line typed with the left side's x", rightTypedWithTheLeftX,
+         flowRight + QStringLiteral("die Strecke von Zeile 0 (x = -2, z = 1) bis Zeile 1 (x = 3, z = 4) führt in das "
+                                    "Bauwerk; ") + inTheSoil, input},
+        {"left flow line with a point inside the structure", leftSignSlip,
+         flowLeft + QStringLiteral("die Strecke von Zeile 0 (x = -2, z = 0) bis Zeile 1 (x = %1, z = 2) führt in das "
+                                   "Bauwerk; ").arg(CStr(Variant(0.5f))) + inTheSoil, input},
+        {"left flow line in front across a toe's corner", leftAcrossAToesCorner,
+         flowLeft + QStringLiteral("die Strecke von Zeile 0 (x = -1, z = 3) bis Zeile 1 (x = %1, z = 5) führt in das "
+                                   "Bauwerk; ").arg(CStr(Variant(-2.5f))) + inTheSoil, input},
         // The order of the checks: a flow line is matched with its outline only after
         // the base is, and a line's descent before its start.
         {"a reversed flow line beside a base in no one layer", reversedBesideDeepBase,
@@ -397,6 +438,14 @@ TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
     auto denserThanItsOutline = Records::ThinWall();
     denserThanItsOutline.flowL = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}};
     denserThanItsOutline.flowR = {{0.5f, 0}, {0.5f, 2.5f}, {0.5f, 4}, {0.5f, 8}};
+    // In front of the face, over a toe's corner (16 cm above it) and down beside its face.
+    auto overAToesCorner = Records::ThinWall();
+    overAToesCorner.outlineL = {{0, -4}, {0, 4}, {-2, 4}, {-2, 8}};
+    overAToesCorner.flowL = {{-1, 0}, {-1, 3.5f}, {-2.5f, 4}, {-2, 5}, {-2, 8}};
+    // In front of a toe whose top rises away from the face, past its tip.
+    auto pastARisingToesTip = Records::TowardsTheFace();
+    pastARisingToesTip.outlineL = {{0, -4}, {0, 3}, {-1, 2.5f}, {-1, 9}};
+    pastARisingToesTip.flowL = {{-3, 0}, {-1.5f, 3}, {-1, 4}, {-1, 9}};
     const std::vector<std::array<float, 2>> weirLayers{{0, 0}, {2, 1e-4f}, {10, 2e-5f}};
     const Record weirWithACutoff{-1, 1, weirLayers, weirLayers, {{0, 0}, {0, 5}, {0.5f, 5}}, {{6, 1}, {6, 3}},
                                  {{0, -3}, {0, 5}, {0.5f, 5}}, {{6, -1}, {6, 3}}};
@@ -410,6 +459,8 @@ TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
         {"a line denser than its outline", denserThanItsOutline},
         {"a weir with a cutoff", weirWithACutoff},
         {"steps and slopes", Records::StepAndSlope()},
+        {"a line in front over a toe's corner", overAToesCorner},
+        {"a line in front past a rising toe's tip", pastARisingToesTip},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

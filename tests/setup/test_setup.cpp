@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -321,20 +323,37 @@ TEST(Setup, TheExampleProjectHoldsCompleteRecords)
               (std::vector<QStringList>{{"0", "X", "0"}, {"1", "Z", "1"}}));
 }
 
+// The stand-in notes each start in a file of the user's own beside it; a link another user
+// put at that name is not written through.
 TEST(Setup, TheFrameProgramStandInOnlyNotesItsStart)
 {
     TempSuite suite(false);
-    for (int run = 1; run <= 2; ++run) {
+    const QString log = suite.root() + "/KALMARO.log";
+    const auto runFrame = [&] {
         QProcess frame;
         frame.start(suite.root() + "/KALMARO", {});
         ASSERT_TRUE(frame.waitForFinished(10000));
         EXPECT_EQ(frame.exitCode(), 0);
-        QFile log(suite.root() + "/KALMARO.log");
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    };
+    for (int run = 1; run <= 2; ++run) {
+        runFrame();
+        const QList<QByteArray> lines = BytesOf(log).trimmed().split('\n');
         EXPECT_EQ(lines.size(), run);
         EXPECT_TRUE(lines.last().contains("KALMARO"));
     }
+
+    if (OtherUser::Impossible())
+        return;
+    QTemporaryDir outside;
+    const QString privat = outside.path() + "/privat.txt";
+    QFile mine(privat);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(privat, log));
+    ASSERT_EQ(::lchown(QFile::encodeName(log).constData(), OtherUser::Uid(), OtherUser::Gid()), 0);
+    runFrame();
+    EXPECT_EQ(BytesOf(privat), QByteArray());
 }
 
 TEST(Setup, SettingsAreReadFreshAndOnlyRead)
@@ -414,7 +433,8 @@ TEST(Setup, ASecondUserIsAddedAndFilesHeMayNotWriteStay)
     EXPECT_TRUE(report.contains("Programmordner des Benutzers " + UserNameOf(::geteuid())
                                 + ", nichts darin geschrieben: " + suite.programFolder()))
         << report.join('\n').toStdString();
-    EXPECT_TRUE(report.contains("Nicht schreibbar, bleibt: " + suite.root() + "/KALMARO"));
+    EXPECT_TRUE(report.contains("Rahmenprogramm bleibt dem Benutzer " + UserNameOf(::geteuid()) + ": " + suite.root()
+                                + "/KALMARO"));
     EXPECT_TRUE(report.contains("Archiv: " + archive));
     EXPECT_TRUE(report.contains("Einstellung: " + config + "/KALMARO/KALMARO.ini"));
     EXPECT_EQ(single(archive, "SELECT count(*) FROM ADMIN"), "2");
@@ -700,6 +720,127 @@ TEST(Setup, AnotherUsersSetUpWritesNothingInTheProgramFolder)
         << reportHis.join('\n').toStdString();
     EXPECT_EQ(reportHis.last(), "Im Programmordner liegen Dateien anderer Benutzer als " + maker + ": " + program
                                     + ". Jeder, der das Programm startet, würde sie ausführen oder lesen.");
+
+    // Nor at the frame program's name, where a file of his fails his set-up too: it would
+    // run as each user who closes the program.
+    const QString frame = suite.root() + "/KALMARO";
+    ASSERT_TRUE(QFile::remove(program + "/TREMOL"));
+    ASSERT_TRUE(QFile::remove(frame));
+    EXPECT_EQ(setUpByOther(notAsked).first, 0);
+    EXPECT_FALSE(QFileInfo::exists(frame));
+    PutThereByOtherUser(frame);
+    const auto [errorFrame, reportFrame] = setUpByOther(notAsked);
+    EXPECT_EQ(errorFrame, VbErr::PermissionDenied);
+    EXPECT_TRUE(reportFrame.contains(frame + " gehört Benutzer " + UserNameOf(OtherUser::Uid())
+                                     + ", bleibt: nur eine Einrichtung durch " + maker + " ersetzt sie"))
+        << reportFrame.join('\n').toStdString();
+    EXPECT_EQ(reportFrame.last(), "Das Rahmenprogramm ist nicht vom Benutzer " + maker
+                                      + ", dem der Programmordner gehört: " + frame + ". TREMOL startet es nicht.");
+}
+
+// What the second user plants where the maker's set-up lays out (the program, the
+// template, a document, a folder Qt would look in for plugins, the frame program): a link
+// of his, a FIFO, a file of his. The maker's set-up puts its own in place of each or removes
+// it, naming whose it was, without writing through a link or waiting on a FIFO. A folder of
+// his with a file in it stays: the set-up names it, says that it could not be removed and
+// what an administrator does, and ends with exit code 1 and no error number.
+TEST(Setup, TheMakersSetUpTakesBackWhatAnotherUserPlantedWhereItLaysOut)
+{
+    REQUIRE_TOOL();
+    REQUIRE_OTHER_USER("another user planting in the program folder and at the frame program");
+    QTemporaryDir outside;
+    const QString privat = outside.path() + "/privat.txt";
+    QTemporaryDir build;
+    const QString exe = SmallProgram(build.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile help(build.path() + "/TREMOL.html");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    const auto his = [](const QString& path) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), OtherUser::Uid(), OtherUser::Gid()), 0) << path.toStdString();
+    };
+    const std::function<void(const QString&)> link = [&](const QString& path) {
+            ASSERT_TRUE(QFile::link(privat, path));
+            his(path);
+        },
+        fifo =
+            [&](const QString& path) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+                his(path);
+            },
+        file =
+            [&](const QString& path) {
+                QFile planted(path);
+                ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+                planted.write("#!/bin/sh\ntouch \"$0.lief\"\n");
+                planted.close();
+                SetMode(path, 0777);
+                his(path);
+            },
+        folderWithFile = [&](const QString& path) {
+            ASSERT_TRUE(QDir().mkdir(path));
+            file(path + "/libqhis.so");
+            his(path);
+        };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> plant;
+    } plants[] = {{"link", link}, {"FIFO", fifo}, {"file", file}};
+    const struct {
+        const char* entry;   // below the suite folder
+        bool laidOut;        // replaced where the set-up lays out a file of its own
+    } entries[] = {{"TREMOL/TREMOL", true},     {"TREMOL/TREMOL.mdb", true}, {"TREMOL/TREMOL.html", true},
+                   {"TREMOL/imageformats", false}, {"KALMARO", true}};
+    const QString other = UserNameOf(OtherUser::Uid());
+    // Lays out a suite, lets plant put the other's entry at its name and runs the maker's
+    // set-up on it: its exit code, its output and its error output.
+    const auto setUpAfter = [&](const char* entry, const std::function<void(const QString&)>& plant, QString& path) {
+        TempSuite suite(true, TempSuite::Users::All);
+        path = suite.root() + "/" + entry;
+        QFile::remove(path);
+        plant(path);
+        {
+            QFile mine(privat);
+            EXPECT_TRUE(mine.open(QIODevice::WriteOnly));
+            mine.write("ihres");
+        }
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", suite.root() + "/config");
+        tool.setProcessEnvironment(env);
+        tool.start(Tool(), {"--root", suite.root(), "--exe", exe});
+        const bool ended = tool.waitForFinished(30000);
+        if (!ended) {
+            tool.kill();
+            tool.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "the set-up still waits";
+        EXPECT_EQ(BytesOf(privat), "ihres");
+        EXPECT_FALSE(QFileInfo::exists(path + ".lief"));
+        return std::make_tuple(tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
+                               QString::fromLocal8Bit(tool.readAllStandardError()));
+    };
+    for (const auto& e : entries) {
+        for (const auto& p : plants) {
+            SCOPED_TRACE(std::string(e.entry) + ", his " + p.name);
+            QString path;
+            const auto [code, out, err] = setUpAfter(e.entry, p.plant, path);
+            EXPECT_EQ(code, 0) << err.toStdString();
+            const QString line = path + " gehörte Benutzer " + other + (e.laidOut ? ", ersetzt" : ", entfernt");
+            EXPECT_TRUE(out.split('\n').contains(line)) << line.toStdString() << "\n" << out.toStdString();
+            struct stat st {};
+            EXPECT_TRUE(::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid());
+        }
+    }
+
+    SCOPED_TRACE("his plugin folder with a file in it");
+    QString path;
+    const auto [code, out, err] = setUpAfter("TREMOL/imageformats", folderWithFile, path);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(out.split('\n').contains(path + " gehört Benutzer " + other
+                                         + ", bleibt: Der Ordner kann nicht entfernt werden: er ist nicht leer."))
+        << out.toStdString();
+    EXPECT_EQ(err, "tremol-setup: Im Programmordner bleibt, was anderen Benutzern gehört: " + QFileInfo(path).path()
+                       + ". Ein Administrator entfernt es (als root).\n");
 }
 
 // On a suite laid out before the set-up made the users' folder, the user who started
@@ -843,7 +984,7 @@ TEST(Setup, UnderAStrictMaskTheProgramFolderGetsWhatTheSuiteFolderGrants)
     if (::geteuid() == 0) {
         EXPECT_EQ(setUp(true, true), std::make_pair(1, "tremol-setup: Nur der Benutzer " + UserNameOf(0)
                                                            + ", dem der Programmordner gehört, legt dort das Programm ab: "
-                                                           + program + ". (70)"));
+                                                           + program + "."));
     }
 
     // A program folder he may not write, with files he may not use (as one laid out
@@ -853,11 +994,11 @@ TEST(Setup, UnderAStrictMaskTheProgramFolderGetsWhatTheSuiteFolderGrants)
     const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | read;
     ASSERT_TRUE(QFile::setPermissions(program + "/TREMOL", readOnly));
     EXPECT_EQ(setUp(true), std::make_pair(1, "tremol-setup: Sie können das Programm nicht starten: " + program
-                                                          + "/TREMOL darf von Ihnen nicht ausgeführt werden. (70)"));
+                                                          + "/TREMOL darf von Ihnen nicht ausgeführt werden."));
     ASSERT_TRUE(QFile::setPermissions(program + "/TREMOL", readOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     ASSERT_TRUE(QFile::setPermissions(program + "/TREMOL.mdb", QFileDevice::WriteOwner));
     EXPECT_EQ(setUp(true), std::make_pair(1, "tremol-setup: Sie können das Programm nicht starten: " + program
-                                                          + "/TREMOL.mdb darf von Ihnen nicht gelesen werden. (70)"));
+                                                          + "/TREMOL.mdb darf von Ihnen nicht gelesen werden."));
     ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::WriteOwner));   // to be removed
 }
 

@@ -1,8 +1,9 @@
-// Modes, groups and sharing: who besides its owner may use a file or folder; file systems that keep no modes.
+// Owners, modes, groups and sharing: who may use a file or folder; file systems that keep no modes.
 #include "platform/files/FileModes.h"
 #include "platform/files/FileOpsInternal.h"
 #include "platform/files/FilePaths.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/System.h"
 #include "platform/runtime/VbError.h"
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +15,12 @@
 #include <unistd.h>
 
 using namespace FileOpsInternal;
+
+QString OwnerName(uid_t uid)
+{
+    const QString name = UserNameOf(uid).toUpper();
+    return name.isEmpty() ? QString::number(uid) : name;
+}
 
 bool SetOwnMode(const QString& path, mode_t mode)
 {

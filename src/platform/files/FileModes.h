@@ -1,10 +1,12 @@
 #pragma once
-// Modes, groups and sharing: who besides its owner may use a file or folder; file systems that keep no modes.
+// Owners, modes, groups and sharing: who may use a file or folder; file systems that keep no modes.
 #include <QString>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+// A user as the program names him: the login name upper-cased, else the number.
+QString OwnerName(uid_t uid);
 // Who besides its owner may use a folder that the program makes for all users of the
 // suite: in Sharing::Reading the others may only read and pass it (the program folder);
 // in Sharing::EachOwnEntries they may add entries but remove only their own (as in a

@@ -5,7 +5,7 @@
 // 76 path not found.
 //
 // The one header callers include; its parts, by concern: error numbers and texts
-// (FileErrors), paths and existence (FilePaths), modes, groups and sharing (FileModes),
+// (FileErrors), paths and existence (FilePaths), owners, modes, groups and sharing (FileModes),
 // the user's own folders and the held folder (OwnFolders), the names a replacement uses
 // (ReplacementNames), making and locking files (FileMaking), and putting a complete copy
 // in place (AtomicWrites). Their shared helpers lie in FileOpsInternal, for them alone.

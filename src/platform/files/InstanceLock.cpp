@@ -37,6 +37,38 @@ bool HeldOnlyShared(int fd)
     return true;
 }
 
+// The lock file open to be locked: made or opened for writing as this program makes it.
+// One another account left in the user's folder (an older layout) he may not write is
+// opened to read, where he may, and otherwise only by its name: he may still replace it
+// there, and a file he cannot open no copy of the program run by him can hold.
+struct OpenLockFile {
+    int fd = -1;
+    bool lockable = true;
+};
+
+// fd when it is open on a regular file; otherwise -1, closed.
+int RegularOnly(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)))
+        return fd;
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
+}
+
+OpenLockFile OpenToLock(const QString& path)
+{
+    const int fd = OpenOrMakeFile(path, 0600);
+    if (fd >= 0 || errno != EACCES)
+        return {fd, true};
+    const QByteArray native = NativePath(path);
+    const int readable = RegularOnly(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (readable >= 0 || errno != EACCES)
+        return {readable, true};
+    return {RegularOnly(::open(native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC)), false};
+}
+
 enum class Replaced { Done, Meanwhile, Failed };
 
 // Puts a new lock file, the user's alone and locked from before it has the name, in the
@@ -81,8 +113,10 @@ bool InstanceLock::Acquire(const QString& lockFilePath)
     Release();
     // A lock file replaced between its opening and its lock is opened again.
     for (int round = 0; round < 3; ++round) {
-        const int fd = OpenOrMakeFile(lockFilePath, 0600);
-        const LockAttempt attempt = fd >= 0 ? TryExclusiveLock(fd) : LockAttempt::Failed;
+        const auto [fd, lockable] = OpenToLock(lockFilePath);
+        // Not to be opened, it is replaced as one held by nobody: not taken here, so that
+        // another start replacing it meanwhile is found.
+        const LockAttempt attempt = fd < 0 ? LockAttempt::Failed : lockable ? TryExclusiveLock(fd) : LockAttempt::HeldElsewhere;
         const int error = errno;
         if (attempt == LockAttempt::Failed) {
             if (fd >= 0)
@@ -95,7 +129,7 @@ bool InstanceLock::Acquire(const QString& lockFilePath)
             again = attempt == LockAttempt::Taken && !Named(fd, lockFilePath);
             if (attempt == LockAttempt::Taken && !again)
                 fd_ = fd;
-        } else if (attempt == LockAttempt::Taken || HeldOnlyShared(fd)) {
+        } else if (attempt == LockAttempt::Taken || !lockable || HeldOnlyShared(fd)) {
             // Made by an earlier version, open to others: someone may hold it open (and
             // lock it whenever he likes); held alone here, it may no longer bear the name.
             const bool heldAlone = attempt == LockAttempt::Taken;

@@ -5,7 +5,6 @@
 #include "platform/files/FileOpsInternal.h"
 #include "platform/files/FilePaths.h"
 #include "platform/runtime/Locale.h"
-#include "platform/runtime/System.h"
 #include "platform/runtime/VbError.h"
 #include <QFile>
 #include <QFileInfo>
@@ -21,13 +20,6 @@
 using namespace FileOpsInternal;
 
 namespace {
-
-// A user as the program names him: the login name upper-cased, else the number.
-QString OwnerName(uid_t uid)
-{
-    const QString name = UserNameOf(uid).toUpper();
-    return name.isEmpty() ? QString::number(uid) : name;
-}
 
 // Error 70 naming a folder of the user's own, and what is wrong with it.
 [[noreturn]] void OwnFolderRefused(const QString& path, const QString& fault)
