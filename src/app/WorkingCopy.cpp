@@ -345,8 +345,11 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
             const QString target = ProjectDatabase();
             if (!FolderExists(ParentFolder(target)))
                 throw VbError(VbErr::PathNotFound);   // the project folder has gone
-            RemoveLeftOverPartials(target);   // of saves cut short
             try {
+                // Before the question, which would tell the file another user's link leads to
+                // as the project.
+                RefuseLinksOfOthers(target);
+                RemoveLeftOverPartials(target);   // of saves cut short
                 copied = CopyBack(copy, target, title);
                 otherKept = !copied;
             } catch (const VbError& e) {

@@ -23,13 +23,6 @@ QString JournalOf(const QString& path)
     return path + QStringLiteral("-journal");
 }
 
-// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
-// logging with its shared memory.
-QStringList FilesBeside(const QString& path)
-{
-    return {JournalOf(path), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
-}
-
 bool EntryExists(const QString& path)
 {
     const QFileInfo entry(path);
@@ -110,10 +103,13 @@ public:
     {
         // A journal or log beside the file that the user may not read stops SQLite, which
         // names the database: that file is named instead.
-        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN)
+        // So does one that is no regular file (put there since the open looked).
+        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN) {
+            RefuseNoRegularFilesBeside(path_);
             for (const QString& beside : FilesBeside(path_))
                 if (EntryExists(beside))
                     RefuseUnreadable(beside);
+        }
         throw DatabaseError(db_, about);
     }
 
@@ -125,6 +121,7 @@ private:
     }
     void Open()
     {
+        RefuseNoRegularFilesBeside(path_);
         if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags_, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
             const DatabaseFailure error = DatabaseError(db_, path_);

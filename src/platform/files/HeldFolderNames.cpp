@@ -1,7 +1,11 @@
 #include "platform/files/HeldFolderNames.h"
 #include "platform/files/FileOps.h"
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +29,26 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
     return SQLITE_OK;
 }
 
+// SQLite's open of its files: never waits on a named pipe put at a journal's or log's name
+// after the program looked there (the open of one for reading waits for a writer, reads
+// and writes on one wait for the other end). Such an entry, or a socket, is not opened
+// (ENXIO), which SQLite tells as a file it cannot open.
+int OpenNoPipe(const char* name, int flags, mode_t mode)
+{
+    const int fd = ::open(name, flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
 
 const char* HeldFolderVfs()
@@ -34,6 +58,8 @@ const char* HeldFolderVfs()
         held.zName = "tremol-held";
         held.pNext = nullptr;
         held.xFullPathname = FullPathname;
+        // The system calls are SQLite's for every file layer of its own kind.
+        Native().xSetSystemCall(&Native(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenNoPipe));
         sqlite3_vfs_register(&held, 0);
         return held.zName;
     }();
