@@ -49,6 +49,17 @@ int OpenNoPipe(const char* name, int flags, mode_t mode)
     return fd;
 }
 
+// SQLite's truncation of a file, left out where the file has that size already. A database
+// leaving write-ahead logging is cut to its own size after the log was taken in, which
+// some file systems (the FUSE FAT driver) refuse even when nothing would be cut.
+int TruncateWhereNeeded(int fd, off_t length)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == length)
+        return 0;
+    return ::ftruncate(fd, length);
+}
+
 } // namespace
 
 const char* HeldFolderVfs()
@@ -60,6 +71,7 @@ const char* HeldFolderVfs()
         held.xFullPathname = FullPathname;
         // The system calls are SQLite's for every file layer of its own kind.
         Native().xSetSystemCall(&Native(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenNoPipe));
+        Native().xSetSystemCall(&Native(), "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(&TruncateWhereNeeded));
         sqlite3_vfs_register(&held, 0);
         return held.zName;
     }();
