@@ -760,8 +760,13 @@ QString FileToReplace(const QString& target)
 {
     RefuseLinksOfOthers(target);
     const QString file = LinkedFile(target);
-    if (QFileInfo::exists(file) && !MayWrite(file))
-        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file);
+    if (QFileInfo::exists(file) && !MayWrite(file)) {
+        // A file system mounted read-only is named as such: no permission would help.
+        const bool readOnly = errno == EROFS;
+        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file
+                                                   + (readOnly ? QStringLiteral("\r\n") + WriteFailureText(EROFS)
+                                                               : QString()));
+    }
     return file;
 }
 
@@ -973,7 +978,7 @@ QString WriteFailureText(int systemError)
     case EFBIG:
         return ProgramText("There is no space left on the disk.", "Auf dem Datenträger ist kein Platz mehr frei.");
     case EROFS:
-        return ProgramText("The disk is read-only.", "Der Datenträger ist schreibgeschützt.");
+        return ProgramText("The file system is mounted read-only.", "Das Dateisystem ist schreibgeschützt eingehängt.");
     case EACCES:
     case EPERM:
         return ProgramText("Access was denied.", "Der Zugriff wurde verweigert.");
