@@ -421,10 +421,15 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         // holding the project up, and given up the same way.
         CommandWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), title, giveUp, CommandWaits::Of::File),
         std::nullopt};
+    // A journal of a write cut short beside the project is rolled back first, as any reader
+    // of the project would: the question is then about what the project holds, and the
+    // roll-back under the save's hold changes nothing the user was asked about.
+    if (FileExists(target + QStringLiteral("-journal")))
+        IsDatabaseWithTables(target, {}, &run.saves.DatabaseWait());
     for (;;) {
         const std::optional<FileState> elsewhere = SavedElsewhere(target);
         if (!run.replaceable(elsewhere)) {
-            if (!ReplaceSavedElsewhere(*elsewhere, title) || OutsideUnloadRequested()) {
+            if (!ReplaceSavedElsewhere(*elsewhere, target, title) || OutsideUnloadRequested()) {
                 Keep(!OutsideUnloadRequested());
                 return false;
             }
@@ -443,10 +448,21 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
     }
 }
 
-bool WorkingCopy::ReplaceSavedElsewhere(const FileState& elsewhere, const QString& title) const
+bool WorkingCopy::ReplaceSavedElsewhere(const FileState& elsewhere, const QString& target, const QString& title) const
 {
     MsgBoxRequest ask;
-    ask.text = (base_ ? T("Project ", "Das Projekt ") + ctx_.PROJEKT
+    // Nobody saved a file that is no database: said so, not as another's save.
+    ask.text = !BeginsAsDatabase(target)
+                   ? T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
+                         + T(" is no valid database: it was damaged or overwritten by another program; last changed",
+                             " ist keine gültige Datenbank: sie wurde beschädigt oder von einem anderen Programm "
+                             "überschrieben; zuletzt geändert")
+                         + WhenAndWho(elsewhere)
+                         + T(".\r\nYes: make it anew from your working copy.\r\nNo: leave it as it is; your working copy "
+                             "is kept and offered at the next start.",
+                             ".\r\nJa: sie aus Ihrer Arbeitskopie neu anlegen.\r\nNein: sie lassen, wie sie ist; Ihre "
+                             "Arbeitskopie bleibt erhalten und wird beim nächsten Start angeboten.")
+             : (base_ ? T("Project ", "Das Projekt ") + ctx_.PROJEKT
                             + T(" has been saved elsewhere since your working copy was made or last saved",
                                 " wurde anderweitig gespeichert, seit Ihre Arbeitskopie angelegt oder "
                                 "zuletzt gespeichert wurde")

@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -389,6 +391,21 @@ bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTab
             throw DatabaseFailure(ShownPath(path) + QStringLiteral(": ") + KnownDatabaseCause(SQLITE_BUSY, 0), true);
         return false;
     }
+}
+
+bool BeginsAsDatabase(const QString& path)
+{
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    static const char header[16] = "SQLite format 3";   // its last byte a NUL
+    char begins[sizeof header] = {};
+    struct stat st {};
+    const bool database = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                          && ::pread(fd, begins, sizeof begins, 0) == ssize_t(sizeof begins)
+                          && std::memcmp(begins, header, sizeof header) == 0;
+    ::close(fd);
+    return database;
 }
 
 void CompactDatabase(Connection& cnn, const QString& tempPath)
