@@ -424,8 +424,16 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
     // A journal of a write cut short beside the project is rolled back first, as any reader
     // of the project would: the question is then about what the project holds, and the
     // roll-back under the save's hold changes nothing the user was asked about.
-    if (FileExists(target + QStringLiteral("-journal")))
-        IsDatabaseWithTables(target, {}, &run.saves.DatabaseWait());
+    try {
+        if (FileExists(target + QStringLiteral("-journal")))
+            IsDatabaseWithTables(target, {}, &run.saves.DatabaseWait());
+    } catch (const VbError&) {
+        // A wait on another program using the project, given up: as a "No" at the question.
+        if (!run.saves.DatabaseWait().GivenUp())
+            throw;
+        Keep(!OutsideUnloadRequested());
+        return false;
+    }
     for (;;) {
         const std::optional<FileState> elsewhere = SavedElsewhere(target);
         if (!run.replaceable(elsewhere)) {
