@@ -9,12 +9,13 @@
 #include "support/OtherUser.h"
 #include "support/PipeWatch.h"
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 
 namespace {
 
-enum class Plant { Link, Pipe, File };
+enum class Plant { Link, Pipe, HeldPipe, File };
 enum class Expect { Refused, Works };
 
 const char* NameOf(Plant plant)
@@ -24,6 +25,8 @@ const char* NameOf(Plant plant)
         return "a link of his";
     case Plant::Pipe:
         return "a named pipe of his";
+    case Plant::HeldPipe:
+        return "a named pipe of his, held open at its other end";
     case Plant::File:
         return "a file of his";
     }
@@ -69,7 +72,10 @@ struct Row {
     std::function<QString(const PlantedEntries&)> path;
     Expect link, pipe, file;
 
-    Expect expected(Plant plant) const { return plant == Plant::Link ? link : plant == Plant::Pipe ? pipe : file; }
+    Expect expected(Plant plant) const
+    {
+        return plant == Plant::Link ? link : plant == Plant::File ? file : pipe;
+    }
 };
 
 
@@ -81,8 +87,8 @@ struct OwnFolder {
 
 // Puts the plant at path as the second user, where the entry there (if any) was first
 // his too: his file holds what was there; his link leads to the user's own file, which
-// holds the same.
-void PlantAt(const QString& path, Plant plant, const OwnFolder& own)
+// holds the same. A pipe he holds open stays open while held lives.
+void PlantAt(const QString& path, Plant plant, const OwnFolder& own, int& held)
 {
     const QByteArray was = QFileInfo::exists(path) ? BytesOf(path) : QByteArray("privat\n");
     {
@@ -97,7 +103,12 @@ void PlantAt(const QString& path, Plant plant, const OwnFolder& own)
         ASSERT_TRUE(QFile::link(own.file(), path));
         break;
     case Plant::Pipe:
+    case Plant::HeldPipe:
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+        if (plant == Plant::HeldPipe) {
+            held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+        }
         break;
     case Plant::File: {
         QFile his(path);
@@ -139,7 +150,7 @@ TEST_F(PlantedEntries, NothingAnotherUserPutsAtANameIsWrittenThroughOrWaitedOn)
          Expect::Refused, Expect::Works, Expect::Works},
     };
     for (const Row& row : rows) {
-        for (const Plant plant : {Plant::Link, Plant::Pipe, Plant::File}) {
+        for (const Plant plant : {Plant::Link, Plant::Pipe, Plant::HeldPipe, Plant::File}) {
             SCOPED_TRACE(std::string(NameOf(plant)) + " at " + row.name);
             main.reset();
             dialogs->shown.clear();
@@ -149,19 +160,24 @@ TEST_F(PlantedEntries, NothingAnotherUserPutsAtANameIsWrittenThroughOrWaitedOn)
             suite = std::make_unique<TempSuite>(true, TempSuite::Users::All);
             const QString path = row.path(*this);
             const OwnFolder own;
-            ASSERT_NO_FATAL_FAILURE(PlantAt(path, plant, own));
+            int held = -1;
+            ASSERT_NO_FATAL_FAILURE(PlantAt(path, plant, own, held));
             const QByteArray ownBefore = BytesOf(own.file());
             QStringList said;
             bool waitedOn = false;
-            {
+            if (plant == Plant::HeldPipe) {
+                // Nothing waits on a pipe with both ends open: what counts is what is said.
+                said = Run();
+                ::close(held);
+            } else {
                 const PipeWatch watch(path);
                 said = Run();
                 waitedOn = watch.ReaderSeen();
             }
             EXPECT_FALSE(waitedOn);
             EXPECT_EQ(BytesOf(own.file()), ownBefore);
-            EXPECT_EQ(QDir(own.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-                      QStringList{QStringLiteral("privat.mdb")});
+            const QDir::Filters every = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+            EXPECT_EQ(QDir(own.dir.path()).entryList(every), QStringList{QStringLiteral("privat.mdb")});
             if (row.expected(plant) == Expect::Refused) {
                 // Once, in one box or error, and nothing nameless besides.
                 EXPECT_EQ(said.size(), 1) << said.join(QStringLiteral("\n|")).toStdString();
