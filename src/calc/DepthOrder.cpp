@@ -40,6 +40,7 @@ std::vector<std::size_t> DepthOrder::between(float a, float b) const
     const auto first = std::upper_bound(order_.begin(), order_.end(), a, greater);
     const auto last = std::lower_bound(first, order_.end(), b, less);
     std::vector<std::size_t> indices(first, last);
+    DepthSearchSteps += indices.size();
     std::sort(indices.begin(), indices.end());
     return indices;
 }

@@ -2,6 +2,7 @@
 // The points of a list (depths Z, abscissae X) ordered by depth, so that the points at
 // one depth or strictly between two depths are found without trying every point. Ties
 // keep the list's order; a depth that is no number is at no depth and between none.
+#include "SearchWork.h"
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@ void ForEachAtOrBetween(const DepthOrder& order, float a, float b, Visit visit)
     auto [pos, last] = order.at(a);
     std::size_t n = 0;
     while (pos < last || n < inner.size()) {
+        ++DepthSearchSteps;
         if (pos < last && (n == inner.size() || order.index(pos) < inner[n]))
             pos = visit(order.index(pos)) ? pos + 1 : order.nextOther(pos);
         else

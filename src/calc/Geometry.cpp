@@ -1,4 +1,5 @@
 #include "Geometry.h"
+#include "SearchWork.h"
 #include "SingleMath.h"
 #include <algorithm>
 #include <cmath>
@@ -50,10 +51,11 @@ void INTERPOLIEREN(const std::vector<float>& P, std::vector<float>& Q,
     std::priority_queue<std::size_t> open;   // the last segment on top
     std::size_t next = 0;
     for (const std::size_t i : depths) {
-        while (next < segments.size() && R[segments[next]] <= P[i])
+        ++DepthSearchSteps;
+        for (; next < segments.size() && R[segments[next]] <= P[i]; ++DepthSearchSteps)
             open.push(segments[next++]);
         // A segment whose lower point the depths have reached stays closed.
-        while (!open.empty() && !(P[i] < R[open.top() + 1]))
+        for (; !open.empty() && !(P[i] < R[open.top() + 1]); ++DepthSearchSteps)
             open.pop();
         if (open.empty())
             continue;

@@ -1,4 +1,5 @@
 #include "InputOrder.h"
+#include "Geometry.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -28,6 +29,23 @@ std::optional<FlowLineSlip> FlowLineSlipOf(const SideInput& s, float level)
         return FlowLineSlip{FlowLineRule::StartsInWater, 0};
     if (s.ZST.back() != s.ZB.back() || s.XST.back() != s.XB.back())
         return FlowLineSlip{FlowLineRule::EndsAtBaseCorner, s.ZST.size() - 1};
+    return std::nullopt;
+}
+
+std::size_t FootOfTheFace(const SideInput& s)
+{
+    std::size_t foot = s.ZB.size() - 1;
+    while (foot > 0 && s.ZB[foot - 1] == s.ZB.back())
+        --foot;
+    return foot;
+}
+
+std::optional<std::size_t> HeelPastTheOtherFace(const SideInput& s, const SideInput& other, int16_t K)
+{
+    const std::size_t foot = FootOfTheFace(s);
+    const float corner = s.XB.back(), otherFoot = other.XB[FootOfTheFace(other)];
+    if (s.XB[foot] != corner && (K == LeftSide ? corner > otherFoot : corner < otherFoot))
+        return foot;
     return std::nullopt;
 }
 
@@ -101,7 +119,7 @@ Span WithinReachOfSegment(double px, double pz, double dx, double dz, double x1,
 // of their lengths, down a face as along a level base.
 class OutlineSegments {
 public:
-    explicit OutlineSegments(const SideInput& s) : s_(s)
+    OutlineSegments(const SideInput& s, std::size_t& tests) : s_(s), tests_(tests)
     {
         const std::size_t n = s.ZB.size() > 1 ? s.ZB.size() - 1 : 1;
         for (std::size_t b = 0; b < n; ++b)
@@ -118,11 +136,33 @@ public:
     }
 
     // Whether every point of the piece (x1, z1)-(x2, z2) lies within the tolerance of the
-    // outline: the spans of the piece near each segment leave no gap.
+    // outline: the spans of the piece near it leave no gap.
     bool runsAlong(float x1, float z1, float x2, float z2) const
     {
         if (x1 == x2 && z1 == z2)
             return holds(x1, z1);
+        return gapsFromTheOutline(x1, z1, x2, z2).empty();
+    }
+
+    // Whether a part of the piece (x1, z1)-(x2, z2) lies behind the outline, beyond the
+    // tolerance: in the structure, which lies on the side away from the soil (towards
+    // greater x on the left side, smaller x on the right). Off the outline the piece
+    // cannot change sides, so one point of each gap tells.
+    bool entersTheStructure(float x1, float z1, float x2, float z2, bool left) const
+    {
+        for (const Span& gap : gapsFromTheOutline(x1, z1, x2, z2)) {
+            const double t = (gap.lo + gap.hi) / 2;
+            if (behind(x1 + t * (double(x2) - x1), z1 + t * (double(z2) - z1), left))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The stretches of the piece's parameter t in [0, 1] farther than the tolerance from
+    // every segment: what the spans of the piece near each segment leave uncovered.
+    std::vector<Span> gapsFromTheOutline(float x1, float z1, float x2, float z2) const
+    {
         const double dx = double(x2) - x1, dz = double(z2) - z1;
         std::vector<Span> near;
         anyNear(Box{std::min(x1, x2), std::max(x1, x2), std::min(z1, z2), std::max(z1, z2)},
@@ -138,16 +178,38 @@ public:
         std::sort(near.begin(), near.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
         // The spans' ends carry rounding: a gap must be wider than a billionth of the piece.
         constexpr double rounding = 1e-9;
+        std::vector<Span> gaps;
         double covered = 0;
         for (const Span& s : near) {
             if (s.lo > covered + rounding)
-                return false;
+                gaps.push_back({covered, s.lo});
             covered = std::max(covered, s.hi);
         }
-        return covered >= 1 - rounding;
+        if (covered < 1 - rounding)
+            gaps.push_back({covered, 1});
+        return gaps;
     }
 
-private:
+    // Whether (x, z) lies behind the outline: a level ray from it into the soil crosses the
+    // outline an odd number of times. The outline, closed far on the structure's side, bounds
+    // the structure; each segment counts from its upper end to just above its lower one, so
+    // that a ray through a node crosses once and level segments not at all.
+    bool behind(double x, double z, bool left) const
+    {
+        constexpr double far = std::numeric_limits<double>::infinity();
+        bool odd = false;
+        anyNear(Box{left ? -far : x, left ? x : far, z, z}, [&](std::size_t a, std::size_t b) {
+            const double za = s_.ZB[a], zb = s_.ZB[b];
+            if ((za <= z) == (zb <= z))
+                return false;
+            const double crossing = s_.XB[a] + (z - za) / (zb - za) * (double(s_.XB[b]) - s_.XB[a]);
+            if (left ? crossing < x : crossing > x)
+                odd = !odd;
+            return false;
+        });
+        return odd;
+    }
+
     struct Box {
         double left, right, top, bottom;
     };
@@ -201,6 +263,7 @@ private:
             return false;
         if (hi - lo == 1) {
             const auto [a, b] = ends(order_[lo]);
+            ++tests_;
             return near(a, b);
         }
         const std::size_t mid = (lo + hi) / 2;
@@ -213,6 +276,7 @@ private:
     }
 
     const SideInput& s_;
+    std::size_t& tests_;               // segments tested against a point, a piece or a ray
     std::vector<std::size_t> order_;   // the segments, each node's in one stretch
     std::vector<Box> boxes_;           // node k's halves are nodes 2k and 2k + 1
 };
@@ -231,11 +295,16 @@ std::size_t FirstHeld(const OutlineSegments& outline, const SideInput& s)
 
 }
 
-std::optional<OutlineLeft> OffTheOutline(const SideInput& s)
+std::optional<OutlineLeft> OffTheOutline(const SideInput& s, int16_t K, std::size_t& segmentTests)
 {
-    const OutlineSegments outline(s);
-    std::size_t i = FirstHeld(outline, s);
-    for (++i; i < s.ZST.size(); ++i) {
+    const OutlineSegments outline(s, segmentTests);
+    const std::size_t first = FirstHeld(outline, s);
+    // In front of the face the line runs through the soil, wherever it goes there.
+    for (std::size_t i = 1; i <= first && i < s.ZST.size(); ++i) {
+        if (outline.entersTheStructure(s.XST[i - 1], s.ZST[i - 1], s.XST[i], s.ZST[i], K == LeftSide))
+            return OutlineLeft{i, true, true};
+    }
+    for (std::size_t i = first + 1; i < s.ZST.size(); ++i) {
         if (!outline.holds(s.XST[i], s.ZST[i]))
             return OutlineLeft{i, false};
         if (!outline.runsAlong(s.XST[i - 1], s.ZST[i - 1], s.XST[i], s.ZST[i]))
@@ -244,7 +313,14 @@ std::optional<OutlineLeft> OffTheOutline(const SideInput& s)
     return std::nullopt;
 }
 
+std::optional<OutlineLeft> OffTheOutline(const SideInput& s, int16_t K)
+{
+    std::size_t segmentTests = 0;
+    return OffTheOutline(s, K, segmentTests);
+}
+
 std::size_t FirstOnTheOutline(const SideInput& s)
 {
-    return FirstHeld(OutlineSegments(s), s);
+    std::size_t segmentTests = 0;
+    return FirstHeld(OutlineSegments(s, segmentTests), s);
 }

@@ -6,6 +6,7 @@
 // corner, would give plausible-looking but wrong pressures.
 #include "CalcInput.h"
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 // The deepest point of the outline when it lies below the outline's last point (the base
@@ -27,23 +28,37 @@ struct FlowLineSlip {
 // The first rule, in the order above, that the side's flow line breaks.
 std::optional<FlowLineSlip> FlowLineSlipOf(const SideInput& s, float level);
 
+// The foot of the outline's face: the first point of the level run that ends it (a heel from
+// the foot to the base corner), the base corner where none does.
+std::size_t FootOfTheFace(const SideInput& s);
+
+// The foot of side K's face when the side's heel reaches past the foot of the other side's
+// face, so that the base would run from the right corner to the left one. None otherwise.
+std::optional<std::size_t> HeelPastTheOtherFace(const SideInput& s, const SideInput& other, int16_t K);
+
 // How far a point may lie from the outline and still count as on it: the input tables
 // keep centimetres, so a point typed on a sloping face lies within half a centimetre of
 // the exact one in x and in z.
 inline constexpr double OnOutlineTolerance = 0.0071;
 
-// Where a flow line leaves the structure's outline: a point off it, or a piece between two
-// points on it that cuts across (through the structure, or past a corner it skips).
+// Where a flow line leaves the soil in front of the structure or the structure's outline: a
+// piece before its first point on the outline that runs into the structure, a point after
+// it off the outline, or a piece between two points on it that cuts across (through the
+// structure, or past a corner it skips).
 struct OutlineLeft {
-    std::size_t point;   // the point off the outline, or the piece's lower end
-    bool piece;          // the piece from the point before, whose ends both lie on the outline
+    std::size_t point;            // the point off the outline, or the piece's lower end
+    bool piece;                   // the piece from the point before
+    bool inFront = false;         // that piece lies before the first point on the outline
 };
 
-// Where the flow line, after its first point on the structure's outline, first leaves
-// it. The pressures are those of the water along the structure: from where the line
-// meets the outline (an entry or exit piece may run to it) each of its pieces runs along
-// the outline, within the tolerance, down to the base corner. None for a line that does.
-std::optional<OutlineLeft> OffTheOutline(const SideInput& s);
+// Where the flow line of side K first leaves the soil in front of the face or, after its
+// first point on the structure's outline, the outline. The pressures are those of the water
+// along the structure: up to where the line meets the outline it runs through the soil (an
+// entry or exit piece, or a line towards the face), and from there each of its pieces runs
+// along the outline, within the tolerance, down to the base corner. None for a line that
+// does. segmentTests grows by the outline segments the search tested.
+std::optional<OutlineLeft> OffTheOutline(const SideInput& s, int16_t K, std::size_t& segmentTests);
+std::optional<OutlineLeft> OffTheOutline(const SideInput& s, int16_t K);
 
 // The position of the flow line's first point on the structure's outline (within the
 // tolerance above); the number of its points when none lies on it.

@@ -1,4 +1,5 @@
 #include "MaxTree.h"
+#include "SearchWork.h"
 
 MaxTree::MaxTree(std::size_t n)
 {
@@ -20,6 +21,7 @@ template <class Pass>
 std::size_t MaxTree::find(std::size_t node, std::size_t nodeLo, std::size_t nodeHi, std::size_t lo,
                           std::size_t hi, bool fromLast, Pass pass) const
 {
+    ++DepthSearchSteps;
     if (nodeHi <= lo || hi <= nodeLo || !pass(max_[node]))
         return none;
     if (nodeHi - nodeLo == 1)

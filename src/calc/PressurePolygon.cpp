@@ -3,6 +3,7 @@
 #include "Geometry.h"
 #include "SingleMath.h"
 #include "platform/runtime/Variant.h"
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -102,9 +103,49 @@ PolygonPoints WithStructureNodes(const PolygonPoints& P, const Vec& XB, const Ve
 
 namespace {
 
+// A run of points at the depth of a level run of the outline, several level segments in a
+// row (a toe top or a heel typed with a joint), spans the whole outline run: pass 2 gave
+// the run the x values of the last segment alone, which moved the face's foot onto the
+// joint. The inner points, which pass 3 drops, take the run's start as there.
+void SpanLevelRuns(PolygonPoints& Q, const Vec& XB, const Vec& ZB)
+{
+    const std::size_t NS = ZB.size() - 1;
+    // Each level segment's run start: the node where the level run holding it begins.
+    Vec level(ZB.size(), std::numeric_limits<float>::quiet_NaN());
+    std::vector<std::size_t> runStart(ZB.size(), 0);
+    for (std::size_t s = 1; s <= NS; ++s) {
+        if (ZB[s] != ZB[s - 1])
+            continue;
+        level[s] = ZB[s];
+        runStart[s] = s >= 2 && level[s - 1] == ZB[s] ? runStart[s - 1] : s - 1;
+    }
+    const DepthOrder levels(level, XB);
+    for (std::size_t a = 0, b = 0; a < Q.size(); a = b + 1) {
+        b = a;
+        while (b + 1 < Q.size() && Q.Z[b + 1] == Q.Z[a])
+            ++b;
+        const auto [first, last] = levels.at(Q.Z[a]);
+        if (b == a || first == last)
+            continue;
+        const std::size_t s = levels.index(last - 1);
+        for (std::size_t n = a; n < b; ++n)
+            Q.X[n] = XB[runStart[s]];
+    }
+}
+
+// The outline ends in a heel (a level run to the base corner) and the polygon comes down
+// the face and runs along it to the corner. A polygon all at one depth has no face.
+bool EndsAlongAHeel(const PolygonPoints& Q, const Vec& XB, const Vec& ZB)
+{
+    const std::size_t NQ = Q.size() - 1, NS = ZB.size() - 1;
+    return NQ > 0 && NS > 0 && ZB[NS - 1] == ZB[NS] && Q.Z[NQ - 1] == Q.Z[NQ] && Q.Z[NQ] == ZB[NS]
+        && Q.X[NQ] == XB[NS] && Q.Z[0] != Q.Z[NQ];
+}
+
 // Pass 3: drops the inner points of horizontal runs, and a horizontal run's outer end
-// at the start and at the end of the polygon.
-void WithoutInnerRunPoints(const PolygonPoints& Q, Vec& PX, Vec& PZ)
+// at the start and at the end of the polygon. A heel keeps its corner: its uplift stands
+// in the tables as a horizontal section, as that of a heel a little off level does.
+void WithoutInnerRunPoints(const PolygonPoints& Q, const Vec& XB, const Vec& ZB, Vec& PX, Vec& PZ)
 {
     PX.clear();
     PZ.clear();
@@ -123,7 +164,7 @@ void WithoutInnerRunPoints(const PolygonPoints& Q, Vec& PX, Vec& PZ)
         if (!(Q.Z[p - 1] == Q.Z[p] && Q.Z[p] == Q.Z[p + 1]))
             take(p);
     }
-    if (Q.Z[NQ - 1] != Q.Z[NQ])
+    if (Q.Z[NQ - 1] != Q.Z[NQ] || EndsAlongAHeel(Q, XB, ZB))
         take(NQ);
     if (PZ.empty()) {
         PX = {0.0f};
@@ -237,8 +278,9 @@ void KVXPOLYGON(float XGW, float ZGW, Vec& PX, Vec& PZ, const Vec& XS, const Vec
 {
     try {
         const PolygonPoints P = AlongFlowLine(XGW, ZGW, XS, ZS, XST, ZST, XB, ZB);
-        const PolygonPoints Q = WithStructureNodes(P, XB, ZB);
-        WithoutInnerRunPoints(Q, PX, PZ);
+        PolygonPoints Q = WithStructureNodes(P, XB, ZB);
+        SpanLevelRuns(Q, XB, ZB);
+        WithoutInnerRunPoints(Q, XB, ZB, PX, PZ);
     } catch (const VbError& e) {
         throw RoutineError(e, QStringLiteral("Neuberechnen/KVXPOLYGON"));
     }
@@ -246,12 +288,30 @@ void KVXPOLYGON(float XGW, float ZGW, Vec& PX, Vec& PZ, const Vec& XS, const Vec
 
 namespace {
 
+// A point typed twice in a row is one vertex: its rows would stand twice in the tables. (A
+// start in front moved onto the face may meet the next point there: both stay, the one
+// before the loss on the way in and the one after it.)
+void WithoutRepeatedPoints(Vec& X, Vec& Z)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < Z.size(); ++i) {
+        if (kept > 0 && X[i] == X[kept - 1] && Z[i] == Z[kept - 1])
+            continue;
+        X[kept] = X[i];
+        Z[kept] = Z[i];
+        ++kept;
+    }
+    X.resize(kept);
+    Z.resize(kept);
+}
+
 // The flow line a side's polygon follows: one running to the face through points in front
 // of it runs there in one piece, and its start stands on the face at its depth, as one at a
 // level or a layer depth does; one starting at the base corner's depth keeps its start.
 FlowLineToTheFace FaceFlowLine(const SideInput& s)
 {
     FlowLineToTheFace face = TheFacesFlowLine(s);
+    WithoutRepeatedPoints(face.XST, face.ZST);
     if (face.startInFront && face.ZST[0] < s.ZB.back()) {
         Vec x;
         INTERPOLIEREN({face.ZST[0]}, x, s.ZB, s.XB);
@@ -304,6 +364,10 @@ CornerPressure BaseCorner(int16_t K, const PressurePolygons& poly, const Seepage
     const Vec& X = left ? poly.XPL : poly.XPR;
     const Vec& Z = left ? poly.ZPL : poly.ZPR;
     const Vec& P = left ? poly.PL : poly.PR;
+    // The polygon ends at the base corner's depth: at the corner, or where a level piece
+    // into it starts (one typed within the tolerance beside the face), unless the whole
+    // side lies at one depth and the polygon is a single point.
+    assert(Z.size() == 1 || Z.back() == s.ZB.back());
     if (X.back() == s.XB.back() && Z.back() == s.ZB.back())
         return {X.back(), Z.back(), P.back()};
     const float h = path.DHV[left ? path.NDHL : path.NDHR];

@@ -26,8 +26,10 @@ PolygonPoints AlongFlowLine(float XGW, float ZGW, const std::vector<float>& XS, 
 PolygonPoints WithStructureNodes(const PolygonPoints& P, const std::vector<float>& XB, const std::vector<float>& ZB);
 
 // Builds one side's polygon (PX, PZ) from the level point (XGW, ZGW), the structure's
-// x at the layer depths (XS, ZS), the flow line and the structure outline. A runtime
-// error inside carries the label "Neuberechnen/KVXPOLYGON".
+// x at the layer depths (XS, ZS), the flow line and the structure outline. A level run of
+// the outline (one or several level segments in a row) is one piece from the run's first
+// node to its last; a heel, a level run to the base corner, ends the polygon at the corner.
+// A runtime error inside carries the label "Neuberechnen/KVXPOLYGON".
 void KVXPOLYGON(float XGW, float ZGW, std::vector<float>& PX, std::vector<float>& PZ,
                 const std::vector<float>& XS, const std::vector<float>& ZS,
                 const std::vector<float>& XST, const std::vector<float>& ZST,
@@ -59,7 +61,7 @@ struct CornerPressure {
 };
 
 // The base corner of side K and its pressure, which the base components take: the polygon's
-// last vertex where that is the outline's last point. A polygon whose outline ends in a
-// level run (a heel from the foot of the face to the corner) ends at the run's start; the
-// corner is then the outline's last point, with the head lost down to it along the heel.
+// last vertex where that is the outline's last point, as it is where the polygon comes down
+// the face (along a heel too). Otherwise (a polygon all at one depth) the corner is the
+// outline's last point, with the head lost down to it along the flow line.
 CornerPressure BaseCorner(int16_t K, const PressurePolygons& poly, const SeepagePath& path, const CalcInput& in);

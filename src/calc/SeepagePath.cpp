@@ -4,6 +4,7 @@
 #include "MaxTree.h"
 #include "SingleMath.h"
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -167,7 +168,9 @@ struct LineInTable {
 };
 
 // The head the water has lost where the line, from its top, first reaches depth z, among
-// its first entries up to entry `end`.
+// its first entries up to entry `end`. A depth may lie inside one of the line's pieces: the
+// line in one piece meets a structure node the typed line passes between two of its entries
+// where the outline rises (a toe whose top rises away from the face).
 float LossWhereFirstReached(const SeepagePath& s, LineInTable line, std::size_t end, float z)
 {
     for (std::size_t c = 0; c < end; ++c) {
@@ -197,9 +200,9 @@ void ApproachInOnePiece(SeepagePath& s, const SideInput& side, const Vec& ZT, co
     };
     Vec ZO, XO, KO;
     PHILINIE(ZO, XO, KO, side.ZS, side.KFS, face.ZST, face.XST, side.ZB, side.XB);
+    // Both subdivisions keep every point they are given, the first point on the outline too.
     const std::size_t end = onTheOutline(ZT, XT), endInOnePiece = onTheOutline(ZO, XO);
-    if (end == ZT.size() || endInOnePiece == ZO.size())
-        return;
+    assert(end < ZT.size() && endInOnePiece < ZO.size());
     Vec loss(endInOnePiece);
     for (std::size_t i = 0; i < endInOnePiece; ++i)
         loss[i] = LossWhereFirstReached(s, line, end, ZO[i]);

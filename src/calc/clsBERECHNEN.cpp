@@ -18,6 +18,12 @@ const QString RunLabel = QStringLiteral("Auswerten/Neuberechnen");
 // A value of the input as the messages show it: the Single as read, in the locale's notation.
 QString Number(float value) { return CStr(Variant(value)); }
 
+// A point of a list as the messages name it: its row and where it lies.
+QString RowPoint(const QString& row, float x, float z)
+{
+    return QStringLiteral("Zeile %1 (x = %2, z = %3)").arg(row, Number(x), Number(z));
+}
+
 }
 
 clsBERECHNEN::clsBERECHNEN(Context& ctx) : ctx_(ctx) {}
@@ -71,6 +77,9 @@ bool clsBERECHNEN::calculate()
     if (!flowLineFollowable(LeftSide) || !flowLineFollowable(RightSide))
         return false;
     if (!flowLineAlongTheOutline(LeftSide) || !flowLineAlongTheOutline(RightSide))
+        return false;
+    // A base that would run between the corners the wrong way, named by the heel typed too long.
+    if (!heelWithinTheBase(LeftSide) || !heelWithinTheBase(RightSide))
         return false;
     // Everything is computed and checked before the first write.
     PressurePolygons poly = BuildPolygons(in_);
@@ -242,14 +251,17 @@ bool clsBERECHNEN::flowLineFollowable(int16_t K)
 bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
 {
     const SideInput& s = K == LeftSide ? in_.L : in_.R;
-    const std::optional<OutlineLeft> off = OffTheOutline(s);
+    const std::optional<OutlineLeft> off = OffTheOutline(s, K);
     if (!off)
         return true;
     const QStringList& rows = (K == LeftSide ? rowsL_ : rowsR_).flowLine;
     const std::size_t i = off->point;
-    const auto point = [&](std::size_t j) {
-        return QStringLiteral("Zeile %1 (x = %2, z = %3)").arg(rows[qsizetype(j)], Number(s.XST[j]), Number(s.ZST[j]));
-    };
+    const auto point = [&](std::size_t j) { return RowPoint(rows[qsizetype(j)], s.XST[j], s.ZST[j]); };
+    if (off->inFront)
+        return refuse(InputMessageOpening(InputListName::FlowLine, K),
+                      QStringLiteral("die Strecke von %1 bis %2 führt in das Bauwerk; bis zum ersten Punkt am "
+                                     "Bauwerk verläuft die Stromlinie im Boden vor dem Bauwerk")
+                          .arg(point(i - 1), point(i)));
     const QString where = off->piece
                               ? QStringLiteral("die Strecke von %1 bis %2 verläuft nicht am Bauwerk entlang")
                                     .arg(point(i - 1), point(i))
@@ -257,6 +269,25 @@ bool clsBERECHNEN::flowLineAlongTheOutline(int16_t K)
     return refuse(InputMessageOpening(InputListName::FlowLine, K),
                   where + QStringLiteral("; die Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur "
                                          "Sohlecke"));
+}
+
+bool clsBERECHNEN::heelWithinTheBase(int16_t K)
+{
+    const SideInput& s = K == LeftSide ? in_.L : in_.R;
+    const SideInput& other = K == LeftSide ? in_.R : in_.L;
+    const std::optional<std::size_t> heel = HeelPastTheOtherFace(s, other, K);
+    if (!heel)
+        return true;
+    const QStringList& rows = (K == LeftSide ? rowsL_ : rowsR_).structure;
+    const std::size_t last = s.ZB.size() - 1;
+    const auto point = [&](std::size_t j) { return RowPoint(rows[qsizetype(j)], s.XB[j], s.ZB[j]); };
+    const std::size_t otherFoot = FootOfTheFace(other);
+    const QString otherSide = K == LeftSide ? QStringLiteral("rechten") : QStringLiteral("linken");
+    return refuse(InputMessageOpening(InputListName::Structure, K),
+                  QStringLiteral("die Ferse von %1 bis %2 reicht über den Fuß des Bauwerkes auf der %3 Seite "
+                                 "(x = %4, z = %5) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke")
+                      .arg(point(*heel), point(last), otherSide, Number(other.XB[otherFoot]),
+                           Number(other.ZB[otherFoot])));
 }
 
 bool clsBERECHNEN::refuse(const QString& list, const QString& fault)

@@ -68,9 +68,13 @@ private:
     // from the water down to the base corner; otherwise refused with the input message.
     bool outlineFromTheTop(int16_t K);
     bool flowLineFollowable(int16_t K);
-    // True when the side's flow line, from its first point on the outline, follows the
-    // outline down to the base corner; otherwise refused with the input message.
+    // True when the side's flow line runs through the soil in front of the face up to its
+    // first point on the outline and from there follows the outline down to the base
+    // corner; otherwise refused with the input message.
     bool flowLineAlongTheOutline(int16_t K);
+    // True unless the side's outline ends in a heel that reaches past the other side's base
+    // corner; such a heel is refused with the input message, naming its rows.
+    bool heelWithinTheBase(int16_t K);
     // Shows the input message of a list (its check, then what is wrong): false.
     bool refuse(const QString& list, const QString& fault);
     void message(const QString& text, const QString& title);

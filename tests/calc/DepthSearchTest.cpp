@@ -5,11 +5,11 @@
 #include "Records.h"
 #include "calc/Geometry.h"
 #include "calc/PressurePolygon.h"
+#include "calc/SearchWork.h"
 #include "calc/SeepagePath.h"
 #include "calc/SingleMath.h"
 #include <gtest/gtest.h>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -285,7 +285,14 @@ TEST(DepthSearch, ManyPointsAtFewDepths)
     }
 }
 
-TEST(DepthSearch, RepeatedPointsInTimeGrowingWithTheirNumber)
+// The steps of the searches bounded by a few times n log n for lists of n points in all:
+// trying every pair takes about n times n.
+void ExpectStepsWithin(std::size_t steps, std::size_t n)
+{
+    EXPECT_LT(double(steps), 4 * double(n) * std::log2(double(n))) << "n = " << n;
+}
+
+TEST(DepthSearch, RepeatedPointsInStepsGrowingWithTheirNumber)
 {
     // 20,000 points of a polygon on 20,000 outline nodes at the same point, and 20,000
     // flow-line points at the depth of 20,000 layers: each point meets every one of the
@@ -295,10 +302,10 @@ TEST(DepthSearch, RepeatedPointsInTimeGrowingWithTheirNumber)
     P.X.assign(n, 0.0f);
     P.Z.assign(n, 1.0f);
     const Vec XB(n, 0.0f), ZB(n, 1.0f), XST(n, 2.0f), ZST(n, 1.0f), XS(n, 3.0f), ZS(n, 1.0f);
-    const auto start = std::chrono::steady_clock::now();
+    const std::size_t before = DepthSearchSteps;
     const PolygonPoints Q = WithStructureNodes(P, XB, ZB);
     const PolygonPoints along = AlongFlowLine(0, 0, XS, ZS, XST, ZST, XB, ZB);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ExpectStepsWithin(DepthSearchSteps - before, 6 * n);
     EXPECT_EQ(Q.X, P.X);
     // The level point, then every flow-line point but the last on the structure's x there.
     Vec snapped(n + 1, 3.0f);
@@ -307,11 +314,11 @@ TEST(DepthSearch, RepeatedPointsInTimeGrowingWithTheirNumber)
     EXPECT_EQ(along.X, snapped);
 }
 
-TEST(DepthSearch, LongRecordInTimeGrowingWithItsLength)
+TEST(DepthSearch, LongRecordInStepsGrowingWithItsLength)
 {
     // 10,000 flow-line points, layers and outline nodes per side, all at depths of their
     // own: the polygons and the subdivided flow line take every one of them. Trying every
-    // pair, about two thousand million tests; found by depth, the time grows with the lengths.
+    // pair, about two thousand million tests; found by depth, the steps grow with the lengths.
     constexpr int n = 10000;
     Record r;
     r.ZGWLS = 0;
@@ -327,10 +334,10 @@ TEST(DepthSearch, LongRecordInTimeGrowingWithItsLength)
     }
     const CalcInput in = ToInput(r);
     Vec ZT, XT, KT;
-    const auto start = std::chrono::steady_clock::now();
+    const std::size_t before = DepthSearchSteps;
     const PressurePolygons poly = BuildPolygons(in);
     PHILINIE(ZT, XT, KT, in.L.ZS, in.L.KFS, in.L.ZST, in.L.XST, in.L.ZB, in.L.XB);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ExpectStepsWithin(DepthSearchSteps - before, 6 * n);
     // Every flow-line point, and every layer and node but the deepest, which lie below the base.
     EXPECT_EQ(poly.ZPL.size(), std::size_t(3 * n - 2));
     EXPECT_EQ(poly.ZPR.size(), std::size_t(3 * n - 2));

@@ -1,10 +1,11 @@
 #include "calc/Geometry.h"
+#include "calc/SearchWork.h"
 #include "calc/SingleMath.h"
 #include "support/TestHelpers.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <bit>
-#include <chrono>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -124,7 +125,7 @@ TEST(Geometry, StructureXAtDepthsOfWindingOutlines)
 TEST(Geometry, StructureXOfManyLayersOnALongOutline)
 {
     // 30,000 layer depths on an outline of 30,000 points: tried segment by segment, 900
-    // million tests; the time grows with the lengths, not their product.
+    // million tests; the steps grow with the lengths, not their product.
     constexpr int n = 30000;
     std::vector<float> R(n), S(n), P(n);
     for (int k = 0; k < n; ++k) {
@@ -133,9 +134,9 @@ TEST(Geometry, StructureXOfManyLayersOnALongOutline)
         P[std::size_t(n - 1 - k)] = R[std::size_t(k)];
     }
     std::vector<float> Q;
-    const auto start = std::chrono::steady_clock::now();
+    const std::size_t before = DepthSearchSteps;
     INTERPOLIEREN(P, Q, R, S);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(double(DepthSearchSteps - before), 4 * double(2 * n) * std::log2(double(2 * n)));
     EXPECT_EQ(Q[std::size_t(n - 1)], 1.0f);    // the first point's depth: its x
     EXPECT_EQ(Q[std::size_t(n - 9)], 2.0f);    // the ninth point's
     EXPECT_EQ(Q[0], 0.0f);                     // the last point's depth: none

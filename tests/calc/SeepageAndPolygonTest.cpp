@@ -4,6 +4,7 @@
 #include "calc/SectionRows.h"
 #include "calc/SeepagePath.h"
 #include "calc/SingleMath.h"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -362,6 +363,11 @@ TEST(PressurePolygon, AFlowLineRunningTowardsTheFaceGivesFiguresOnTheFaceAlone)
          lines({{-4, 0}, {-2, 3}, {-1, 4}, {-0.5f, 5}, {0, 6}, {0, 9}},
                {{3, 0}, {2, 1}, {1.4f, 2.5f}, {0.9f, 5}, {0.4f, 6}, {0.4f, 9}}),
          {-3, 0, 4, 6, 9}, {0, 30, 67.63, 82.34, 105.25}, {0, 4, 6, 9}, {0, 42.16, 67.21, 104.30}},
+        // 619 480 s; both lines start 1 m deep, at no level and no layer depth: the face
+        // meets the water there, hydrostatic on the left (40) and the whole head lost on the
+        // right (10).
+        {"a start between the layer depths", lines({{-3, 1}, {0, 2}, {0, 9}}, {{3, 1}, {0.4f, 2}, {0.4f, 9}}),
+         {-3, 1, 2, 4, 9}, {0, 40, 48.47, 67.50, 105.39}, {0, 1, 2, 4, 9}, {0, 10, 21.35, 42.32, 104.42}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,6 +389,29 @@ TEST(PressurePolygon, AFlowLineRunningTowardsTheFaceGivesFiguresOnTheFaceAlone)
             }
         }
     }
+}
+
+// A toe whose top rises away from the face, its tip 2.5 m deep, and a line running to the
+// toe's face past it through the soil: the tip's depth lies inside the line's first piece
+// (its end, 3 m, is the depth of the face's foot), and the face takes the head lost where the
+// path first reaches 2.5 m: 2.5 / 3 of that piece's. By hand (sum of L/k 669 512 s): lost
+// at 2.5 m 0.12524, at the piece's end 0.15029; pressure 10 x (5.5 - 0.12524).
+TEST(PressurePolygon, AnOutlineNodeInsideAPieceInFrontTakesTheHeadLostWhereThePathReachesIt)
+{
+    Record r = Records::TowardsTheFace();
+    r.outlineL = {{0, -4}, {0, 3}, {-1, 2.5f}, {-1, 9}};
+    r.flowL = {{-3, 0}, {-1.5f, 3}, {-1, 4}, {-1, 9}};
+    const CalcInput in = ToInput(r);
+    const SeepagePath s = ComputeSeepagePath(in);
+    const auto tip = std::find(s.ZDHV.begin(), s.ZDHV.end(), 2.5f);
+    ASSERT_NE(tip, s.ZDHV.end());
+    EXPECT_NEAR(s.DHV[std::size_t(tip - s.ZDHV.begin())], 0.12524, 5e-6);
+    PressurePolygons p = BuildPolygons(in);
+    ComputePressures(p, s, in.ZGWLS);
+    const auto vertex = std::find(p.ZPL.begin(), p.ZPL.end(), 2.5f);
+    ASSERT_NE(vertex, p.ZPL.end());
+    EXPECT_EQ(p.XPL[std::size_t(vertex - p.ZPL.begin())], -1.0f);
+    EXPECT_EQ(printed({p.PL[std::size_t(vertex - p.ZPL.begin())]}), std::vector<double>{53.75});
 }
 
 TEST(PressurePolygon, VertexPressureRounding)

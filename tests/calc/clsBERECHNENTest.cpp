@@ -1,4 +1,4 @@
-#include "Records.h"
+#include "Calculation.h"
 #include "calc/clsBERECHNEN.h"
 #include "platform/database/Ado.h"
 #include "platform/runtime/Yield.h"
@@ -9,49 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int ID = 7;
-
-// One result row as (K, key2, index, X, Z, WH, WV): key2 is OU (A2) or I5I (A3).
-struct Row {
-    int K, key2, index;
-    float X, Z, WH, WV;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Row& r)
-{
-    return os << "(" << r.K << "," << r.key2 << "," << r.index << ": " << r.X << "," << r.Z << "," << r.WH << ","
-              << r.WV << ")";
-}
-
-std::vector<Row> ResultRows(TempProject& p, const char* table)
-{
-    const bool a2 = QLatin1String(table) == QLatin1String("A2");
-    const QString sql = a2 ? QStringLiteral("SELECT K, OU, I4, X, Z, WH, WV FROM A2 WHERE ID = %1 ORDER BY K, I4, OU")
-                           : QStringLiteral("SELECT K, I5I, I5, X, Z, WH, WV FROM A3 WHERE ID = %1 ORDER BY K, I5, I5I");
-    Recordset rs;
-    rs.Open(sql.arg(ID), p.cnnX());
-    std::vector<Row> rows;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        rows.push_back({CInt(rs.Fields(0).Value()), CInt(rs.Fields(1).Value()), CInt(rs.Fields(2).Value()),
-                        CSng(rs.Fields(3).Value()), CSng(rs.Fields(4).Value()), CSng(rs.Fields(5).Value()),
-                        CSng(rs.Fields(6).Value())});
-    }
-    rs.Close();
-    return rows;
-}
-
-std::array<float, 4> BaseComponents(TempProject& p)
-{
-    Recordset rs;
-    rs.Open(QStringLiteral("SELECT WHL, WVL, WHR, WVR FROM A1 WHERE ID = %1").arg(ID), p.cnnX());
-    std::array<float, 4> r{};
-    for (int i = 0; i < 4; ++i)
-        r[i] = CSng(rs.Fields(i).Value());
-    rs.Close();
-    return r;
-}
 
 // Every row of the result tables, as text, to show that a run changed nothing.
 QStringList ResultTables(TempProject& p)
@@ -84,12 +41,6 @@ void StoreOldResults(TempProject& p)
 
 // The pressure of a head already rounded to 5 decimals: ten times it, as Single.
 float Tenfold(float head) { return static_cast<float>(static_cast<double>(head) * 10); }
-
-bool Calculate(TempProject& p)
-{
-    clsBERECHNEN calc(p.ctx());
-    return calc.BERECHNUNG();
-}
 
 struct ResultCase {
     const char* name;
@@ -125,9 +76,7 @@ TEST(BERECHNUNG, WritesTheResultsOfTheWorkedExamples)
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
         EXPECT_EQ(BaseComponents(p), c.A1);
         EXPECT_EQ(ResultRows(p, "A2"), c.A2);
         EXPECT_EQ(ResultRows(p, "A3"), c.A3);
@@ -137,8 +86,7 @@ TEST(BERECHNUNG, WritesTheResultsOfTheWorkedExamples)
 TEST(BERECHNUNG, StepAndSlopeGivesHorizontalSectionsAndBaseComponents)
 {
     TempProject p;
-    StoreRecord(p, ID, Records::StepAndSlope());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::StepAndSlope()));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{5.4878373f, -54.8782f, 4.377114f, -43.771f}));
     const std::vector<Row> a3 = ResultRows(p, "A3");
     ASSERT_EQ(a3.size(), 2u);
@@ -160,8 +108,7 @@ TEST(BERECHNUNG, RightSideResultsFollowTheRightLevel)
     const Record records[] = {Records::LinkPermeabilityMismatch(), Records::NodesAndRightLevel()};
     for (const Record& r : records) {
         TempProject p;
-        StoreRecord(p, ID, r);
-        ASSERT_TRUE(Calculate(p));
+        ASSERT_TRUE(StoredAndCalculated(p, r));
         const std::vector<Row> a2 = ResultRows(p, "A2");
         const auto start = std::find_if(a2.begin(), a2.end(), [](const Row& row) { return row.K == 2 && row.key2 == 1; });
         ASSERT_NE(start, a2.end());
@@ -218,6 +165,13 @@ TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
     structureLeft.outlineR = {};
     auto structureRight = Records::SymmetricBox();
     structureRight.outlineR = {};
+    // A heel typed past the other side's face: the base would run from right to left.
+    auto leftHeelPastTheRightFace = Records::Heel();
+    leftHeelPastTheRightFace.outlineL = {{0, -1}, {0, 4}, {7, 4}};
+    leftHeelPastTheRightFace.flowL = {{0, 0}, {0, 4}, {7, 4}};
+    auto rightHeelPastTheLeftFace = Records::Heel();
+    rightHeelPastTheLeftFace.outlineR = {{6, -1}, {6, 4}, {-1, 4}};
+    rightHeelPastTheLeftFace.flowR = {{6, 0}, {6, 4}, {-1, 4}};
     const QString baseLayer = QStringLiteral("Die Bauwerkssohle muß jedenfalls innerhalb einer Schicht\n"
                                              "(linke oder rechte Seite) liegen! Bitte Überprüfen Sie die Eingabe!");
     const QString baseDirection = QStringLiteral("Bitte überprüfen Sie die Eingabe! Sie haben eine\n"
@@ -241,6 +195,14 @@ TEST(BERECHNUNG, RefusesBadInputWithItsMessageAndWritesNothing)
         {"base below the deepest boundary", Records::BaseAt(6, 6), baseLayer, QStringLiteral("TREMOL")},
         {"vertical base", Records::VerticalBase(), baseDirection, QStringLiteral("EINGABEFEHLER!")},
         {"base toward smaller x", Records::ReversedBase(), baseDirection, QStringLiteral("EINGABEFEHLER!")},
+        {"left heel past the right face", leftHeelPastTheRightFace,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der linken Seite: die Ferse von Zeile 1 "
+                        "(x = 0, z = 4) bis Zeile 2 (x = 7, z = 4) reicht über den Fuß des Bauwerkes auf der rechten "
+                        "Seite (x = 6, z = 4) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke!"), input},
+        {"right heel past the left face", rightHeelPastTheLeftFace,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der rechten Seite: die Ferse von Zeile 1 "
+                        "(x = 6, z = 4) bis Zeile 2 (x = -1, z = 4) reicht über den Fuß des Bauwerkes auf der linken "
+                        "Seite (x = 0, z = 4) hinaus; die Sohle verläuft von der linken zur rechten Sohlecke!"), input},
         // A row without a value, named by its side and running number.
         {"right flow line without x in row 0", Records::PolygonExample(),
          QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: in der Zeile 0 fehlt der Wert x!"),
@@ -326,11 +288,28 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
     // Beyond the half centimetre a typed point may be off its face.
     auto rightCentimetreBeside = Records::ThinWall();
     rightCentimetreBeside.flowR = {{0.5f, 0}, {0.51f, 4}, {0.5f, 8}};
+    // Pieces in front of the face that run into the structure before the line meets its
+    // face: a right line typed with the left side's x, through the whole of a box from x = 0
+    // to 3; a sign slip putting a left point inside it; a piece across a toe's corner.
+    auto box = Records::ThinWall();
+    box.outlineL = {{0, -4}, {0, 6}};
+    box.outlineR = {{3, -4}, {3, 6}};
+    box.flowL = {{0, 0}, {0, 6}};
+    box.flowR = {{3, 0}, {3, 6}};
+    auto rightTypedWithTheLeftX = box;
+    rightTypedWithTheLeftX.flowR = {{-2, 1}, {3, 4}, {3, 6}};
+    auto leftSignSlip = box;
+    leftSignSlip.flowL = {{-2, 0}, {0.5f, 2}, {0, 4}, {0, 6}};
+    auto leftAcrossAToesCorner = Records::ThinWall();
+    leftAcrossAToesCorner.outlineL = {{0, -4}, {0, 4}, {-2, 4}, {-2, 8}};
+    leftAcrossAToesCorner.flowL = {{-1, 3}, {-2.5f, 5}, {-2, 5}, {-2, 8}};
     const QString baseCornerRule =
         QStringLiteral("die Sohlecke ist der letzte und der tiefste Punkt des Bauwerkes: es wird von oben nach unten "
                        "eingegeben, und ein Sporn, der unter die Sohle reicht, wird nicht berechnet!");
     const QString alongTheOutline =
         QStringLiteral("die Stromlinie folgt vom ersten Punkt am Bauwerk dem Bauwerk bis zur Sohlecke!");
+    const QString inTheSoil =
+        QStringLiteral("bis zum ersten Punkt am Bauwerk verläuft die Stromlinie im Boden vor dem Bauwerk!");
     const QString input = QStringLiteral("Eingabefehler");
     const QString flowRight = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der rechten Seite: ");
     const QString flowLeft = QStringLiteral("Überprüfen Sie die Eingabedaten der Stromlinie auf der linken Seite: ");
@@ -382,6 +361,15 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
         {"right flow line a centimetre beside its face", rightCentimetreBeside,
          flowRight + QStringLiteral("der Punkt der Zeile 1 (x = %1, z = 4) liegt nicht auf dem Bauwerk; ")
                          .arg(CStr(Variant(0.51f))) + alongTheOutline, input},
+        {"right flow line typed with the left side's x", rightTypedWithTheLeftX,
+         flowRight + QStringLiteral("die Strecke von Zeile 0 (x = -2, z = 1) bis Zeile 1 (x = 3, z = 4) führt in das "
+                                    "Bauwerk; ") + inTheSoil, input},
+        {"left flow line with a point inside the structure", leftSignSlip,
+         flowLeft + QStringLiteral("die Strecke von Zeile 0 (x = -2, z = 0) bis Zeile 1 (x = %1, z = 2) führt in das "
+                                   "Bauwerk; ").arg(CStr(Variant(0.5f))) + inTheSoil, input},
+        {"left flow line in front across a toe's corner", leftAcrossAToesCorner,
+         flowLeft + QStringLiteral("die Strecke von Zeile 0 (x = -1, z = 3) bis Zeile 1 (x = %1, z = 5) führt in das "
+                                   "Bauwerk; ").arg(CStr(Variant(-2.5f))) + inTheSoil, input},
         // The order of the checks: a flow line is matched with its outline only after
         // the base is, and a line's descent before its start.
         {"a reversed flow line beside a base in no one layer", reversedBesideDeepBase,
@@ -425,9 +413,7 @@ TEST(BERECHNUNG, FlowLinesFromTheWaterDownToTheBaseCornerComputeAsBefore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
         EXPECT_EQ(BaseComponents(p), c.A1);
     }
 }
@@ -452,6 +438,14 @@ TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
     auto denserThanItsOutline = Records::ThinWall();
     denserThanItsOutline.flowL = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}};
     denserThanItsOutline.flowR = {{0.5f, 0}, {0.5f, 2.5f}, {0.5f, 4}, {0.5f, 8}};
+    // In front of the face, over a toe's corner (16 cm above it) and down beside its face.
+    auto overAToesCorner = Records::ThinWall();
+    overAToesCorner.outlineL = {{0, -4}, {0, 4}, {-2, 4}, {-2, 8}};
+    overAToesCorner.flowL = {{-1, 0}, {-1, 3.5f}, {-2.5f, 4}, {-2, 5}, {-2, 8}};
+    // In front of a toe whose top rises away from the face, past its tip.
+    auto pastARisingToesTip = Records::TowardsTheFace();
+    pastARisingToesTip.outlineL = {{0, -4}, {0, 3}, {-1, 2.5f}, {-1, 9}};
+    pastARisingToesTip.flowL = {{-3, 0}, {-1.5f, 3}, {-1, 4}, {-1, 9}};
     const std::vector<std::array<float, 2>> weirLayers{{0, 0}, {2, 1e-4f}, {10, 2e-5f}};
     const Record weirWithACutoff{-1, 1, weirLayers, weirLayers, {{0, 0}, {0, 5}, {0.5f, 5}}, {{6, 1}, {6, 3}},
                                  {{0, -3}, {0, 5}, {0.5f, 5}}, {{6, -1}, {6, 3}}};
@@ -465,13 +459,13 @@ TEST(BERECHNUNG, FlowLinesAlongTheirFacesAsTypedAreComputed)
         {"a line denser than its outline", denserThanItsOutline},
         {"a weir with a cutoff", weirWithACutoff},
         {"steps and slopes", Records::StepAndSlope()},
+        {"a line in front over a toe's corner", overAToesCorner},
+        {"a line in front past a rising toe's tip", pastARisingToesTip},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
     }
 }
 
@@ -483,9 +477,7 @@ TEST(BERECHNUNG, AnExitPieceInFrontOfTheWallGivesTheBaseTheHandFigures)
     auto record = Records::ThinWall();
     record.flowR = {{1.5f, 0}, {0.5f, 0}, {0.5f, 8}};
     TempProject p;
-    StoreRecord(p, ID, record);
-    EXPECT_TRUE(Calculate(p));
-    EXPECT_TRUE(p.dialogs().boxes().empty());
+    EXPECT_TRUE(StoredAndCalculated(p, record));
     const std::array<float, 4> A1 = BaseComponents(p);
     EXPECT_EQ(A1, (std::array<float, 4>{0, -96.0194016f, 0, -94.5631027f}));
 }
@@ -532,9 +524,7 @@ TEST(BERECHNUNG, EachBaseCornerBeyondAHeelTakesTheFiguresAtThatCorner)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempProject p;
-        StoreRecord(p, ID, c.record);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, c.record));
         std::array<double, 4> printed{};
         const std::array<float, 4> A1 = BaseComponents(p);
         for (std::size_t i = 0; i < 4; ++i)
@@ -550,9 +540,7 @@ TEST(BERECHNUNG, EqualDepthsAndAZeroKValueAreComputed)
     Record r = Records::PolygonExample();
     r.layersL = {{0, 0}, {3, 1e-4f}, {3, 0}, {10, 1e-5f}};
     TempProject p;
-    StoreRecord(p, ID, r);
-    EXPECT_TRUE(Calculate(p));
-    EXPECT_TRUE(p.dialogs().boxes().empty());
+    EXPECT_TRUE(StoredAndCalculated(p, r));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, -73.773598f, 0, -66.226402f}));
 }
 
@@ -562,8 +550,7 @@ TEST(BERECHNUNG, EmptyKValueOfTheFirstBoundaryCountsAsZero)
     TempProject p;
     StoreRecord(p, ID, Records::PolygonExample());
     p.exec(QStringLiteral("UPDATE E3 SET KF = NULL WHERE I1 = 0"));
-    EXPECT_TRUE(Calculate(p));
-    EXPECT_TRUE(p.dialogs().boxes().empty());
+    EXPECT_TRUE(CalculatedWithoutABox(p));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, -73.773598f, 0, -66.226402f}));
 }
 
@@ -572,22 +559,18 @@ TEST(BERECHNUNG, AcceptsTheSmallestInputAndBasesWithinOneLayer)
     const Record records[] = {Records::MinimalAccepted(), Records::BaseAt(3, 4), Records::PointedBase()};
     for (const Record& r : records) {
         TempProject p;
-        StoreRecord(p, ID, r);
-        EXPECT_TRUE(Calculate(p));
-        EXPECT_TRUE(p.dialogs().boxes().empty());
+        EXPECT_TRUE(StoredAndCalculated(p, r));
     }
     // Coinciding corners skip the layer check and give zero base components.
     TempProject p;
-    StoreRecord(p, ID, Records::PointedBase());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::PointedBase()));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, 0, 0, 0}));
 }
 
 TEST(BERECHNUNG, RecalculationLeavesOnlyTheNewRows)
 {
     TempProject p;
-    StoreRecord(p, ID, Records::StepAndSlope());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::StepAndSlope()));
     const std::vector<Row> A2 = ResultRows(p, "A2"), A3 = ResultRows(p, "A3");
     ASSERT_EQ(A3.size(), 2u);
     // A run refused by its checks deletes nothing: the old rows go only with a new result.
@@ -788,8 +771,7 @@ TEST(BERECHNUNG, WorksOnTheActiveRecordOnly)
 {
     TempProject p;
     StoreRecord(p, 3, Records::SymmetricBox(), false);
-    StoreRecord(p, ID, Records::PolygonExample());
-    ASSERT_TRUE(Calculate(p));
+    ASSERT_TRUE(StoredAndCalculated(p, Records::PolygonExample()));
     EXPECT_EQ(p.scalar(QStringLiteral("SELECT COUNT(*) FROM A2 WHERE ID = 3")), Variant(int32_t(0)));
     EXPECT_EQ(BaseComponents(p), (std::array<float, 4>{0, -73.773598f, 0, -66.226402f}));
 }

@@ -28,16 +28,24 @@ for case in "${unreachable[@]}"; do
   [[ $output == *"cannot reach the display ${case#*|} ("* ]] || fail "the line does not name ${case#*|}"
 done
 
-# Displays that answer: an X display on its abstract socket or on TCP, a Wayland socket, both.
-read -r number pid < <(x_display_number listen) || fail "no X display to listen on"
-listeners+=("$pid")
+# Displays that answer: an X display on each way Xlib reaches a local one alone (its socket
+# file, its abstract socket, its TCP port), a Wayland socket, both kinds.
+for way in path abstract tcp; do
+  read -r number pid < <(x_display_number listen $way)
+  [ -n "${pid:-}" ] || fail "no X display to listen on ($way)"
+  listeners+=("$pid")
+  printf -v "x_$way" %s "$number"
+done
 listeners+=("$(unix_listener "$runtime/wayland-test")") || fail "no Wayland socket to listen on"
 reachable=(
-  "DISPLAY=:$number"
-  "DISPLAY=localhost:$number.0"
+  "DISPLAY=:$x_path"
+  "DISPLAY=unix:$x_path.0"
+  "DISPLAY=:$x_abstract"
+  "DISPLAY=:$x_tcp"
+  "DISPLAY=localhost:$x_tcp.0"
   "XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-test"
   "WAYLAND_DISPLAY=$runtime/wayland-test"
-  "DISPLAY=:$number XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-test"
+  "DISPLAY=:$x_abstract XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-test"
 )
 for case in "${reachable[@]}"; do
   read -ra variables <<<"$case"

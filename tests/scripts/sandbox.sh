@@ -55,19 +55,40 @@ perl_listener='
     exit 0;
   }'
 # Prints a display number no X server uses: no socket file, its abstract socket and its TCP
-# port free. With "listen", answers there (abstract socket and TCP port) and prints
-# "number pid".
+# port free. With "listen" and the ways an X server is reached locally (one or more of abstract,
+# tcp, path), answers there alone and prints "number pid". The socket file goes with the
+# listener, and so does the folder of X sockets where the listener made it; one that is a link
+# or another user's is not written into (exit code 2).
 x_display_number() {
   TEST_SHELL=$$ perl -e "$perl_listener"'
-    for my $n (900 .. 999) {
-      next if -e "/tmp/.X11-unix/X$n";
-      my $u = unix_at("@/tmp/.X11-unix/X$n") or next;
-      my $t = tcp_at(6000 + $n) or next;
-      if ($ARGV[0]) { print "$n "; stay() }
-      print "$n\n";
-      exit 0;
+    my ($listen, @ways) = @ARGV;
+    my %way = map { $_ => 1 } map { split /,/ } @ways;
+    our $folder = "/tmp/.X11-unix";
+    our ($file, $made, $starter) = ("", 0, $$);
+    # The listener (a child of this process) takes its socket file with it.
+    END { if ($file && $$ != $starter) { unlink $file; rmdir $folder if $made } }
+    if ($way{path}) {
+      my @entry = lstat $folder;
+      exit 2 if @entry && (-l _ || !-d _ || ($entry[4] != 0 && $entry[4] != $<));
     }
-    exit 1;' "${1:-}"
+    for my $n (900 .. 999) {
+      next if -e "$folder/X$n";
+      my $u = unix_at("\@$folder/X$n") or next;
+      my $t = tcp_at(6000 + $n) or next;
+      unless ($listen) { print "$n\n"; exit 0 }
+      undef $u unless $way{abstract};
+      undef $t unless $way{tcp};
+      my $p;
+      if ($way{path}) {
+        $made = mkdir($folder) && chmod(01777, $folder);
+        $file = "$folder/X$n";
+        $p = unix_at($file) or do { rmdir $folder if $made; exit 1 };
+      }
+      $SIG{TERM} = sub { exit 0 };
+      print "$n ";
+      stay();
+    }
+    exit 1;' "${1:-}" "${@:2}"
 }
 # Listens on a Unix socket at the path given; prints the listener's process id.
 unix_listener() {

@@ -54,39 +54,39 @@ public:
     Handle& operator=(const Handle&) = delete;
     sqlite3* get() const { return db_; }
 
-    // The connection's first read, of the schema; SQLite's result code. A file in
-    // write-ahead logging whose file system gives no shared memory for the log's index
-    // (FAT, some shares) is opened anew in exclusive locking mode, which keeps that index
-    // in the process's own memory: the connection then holds the file to itself, as a
-    // writer does, until it closes.
-    int FirstRead()
+    // The connection's first read, of the schema: false where the file is no database (as
+    // SQLite finds it, after rolling back a hot journal), any other failure thrown naming
+    // about. A file in write-ahead logging whose file system gives no shared memory for the
+    // log's index (FAT, some shares) is opened anew in exclusive locking mode, which keeps
+    // that index in the process's own memory: the connection then holds the file to itself,
+    // as a writer does, until it closes.
+    bool ReadSchema(const QString& about)
     {
         int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (!WithoutSharedMemory(sqlite3_extended_errcode(db_)))
-            return rc;
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        Open();
-        rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-        return rc == SQLITE_OK ? sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
-                               : rc;
-    }
-    // The first read, its failure thrown naming about.
-    void Read(const QString& about)
-    {
-        if (FirstRead() != SQLITE_OK)
-            fail(about);
+        if (WithoutSharedMemory(sqlite3_extended_errcode(db_))) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            Open();
+            rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
+        if (rc == SQLITE_NOTADB)
+            return false;
+        if (rc != SQLITE_OK)
+            Fail(about);
+        return true;
     }
 
-    void exec(const char* sql, const QString& about) const
+    void Exec(const char* sql, const QString& about) const
     {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(about);
+            Fail(about);
     }
     // Runs sql, which needs the file to itself, once no other connection has it open: SQLite
     // gives up at once where it does not, and this waits as SQLite's own waits on the handle
     // go (through its wait, or within its timeout).
-    void execAlone(const char* sql, const QString& about) const
+    void ExecAlone(const char* sql, const QString& about) const
     {
         QElapsedTimer waited;
         waited.start();
@@ -98,10 +98,10 @@ public:
                                && (wait_ ? wait_->Turn(turn)
                                          : (sqlite3_sleep(20), waited.elapsed() < timeoutSeconds_ * 1000));
             if (!again)
-                fail(about);
+                Fail(about);
         }
     }
-    [[noreturn]] void fail(const QString& about) const
+    [[noreturn]] void Fail(const QString& about) const
     {
         // A journal or log beside the file that the user may not read stops SQLite, which
         // names the database: that file is named instead.
@@ -219,15 +219,12 @@ public:
         try {
             if (QFileInfo::exists(file)) {
                 old_.emplace(file, SQLITE_OPEN_READWRITE, timeoutSeconds, wait);
-                const int read = old_->FirstRead();
-                if (read == SQLITE_NOTADB) {
-                    old_.reset();
-                    was_ = TargetWas::NoDatabase;
-                } else {
-                    if (read != SQLITE_OK)
-                        old_->fail(file);
+                if (old_->ReadSchema(file)) {
                     Hold(file);
                     was_ = TargetWas::Database;
+                } else {
+                    old_.reset();
+                    was_ = TargetWas::NoDatabase;
                 }
             }
             // What is left now is no other writer's (a journal kept after a commit, the
@@ -270,11 +267,11 @@ private:
         // change and the lock: the lock is then that of its log alone, and taken anew.
         for (;;) {
             if (InWriteAheadLogging(old_->get(), file))
-                old_->execAlone("PRAGMA journal_mode=DELETE", file);
-            old_->exec("BEGIN IMMEDIATE", file);
+                old_->ExecAlone("PRAGMA journal_mode=DELETE", file);
+            old_->Exec("BEGIN IMMEDIATE", file);
             if (!InWriteAheadLogging(old_->get(), file))
                 return;
-            old_->exec("ROLLBACK", file);
+            old_->Exec("ROLLBACK", file);
         }
     }
 
@@ -343,20 +340,21 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
         {
             // Read-write, so that a hot journal of an interrupted write is rolled back.
             Handle from(source, SQLITE_OPEN_READWRITE, options.timeoutSeconds, options.sourceWait);
-            from.Read(source);
+            if (!from.ReadSchema(source))
+                from.Fail(source);
             // The new file, made empty beside the target, is opened without following a
             // link and written without a journal: nothing else is made in a folder that
             // others may write, and a copy cut short is thrown away as a whole.
             Handle to(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, options.timeoutSeconds);
-            to.exec("PRAGMA journal_mode=OFF", file);
+            to.Exec("PRAGMA journal_mode=OFF", file);
             sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
             if (!backup)
-                to.fail(file);
+                to.Fail(file);
             // One step copies everything in one transaction; a source locked by a writer
             // for longer than the timeout is reported, not waited for forever.
             sqlite3_backup_step(backup, -1);
             if (sqlite3_backup_finish(backup) != SQLITE_OK)
-                to.fail(file);
+                to.Fail(file);
         }
         MarkRollbackJournal(partial, file);
         // On the disk before the last steps, which may hold up others (a save's lock), so
@@ -382,7 +380,7 @@ bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTab
     try {
         if (QFileInfo(path).size() == 0)
             return false;
-        Handle(path, SQLITE_OPEN_READWRITE, 30, wait).exec("SELECT count(*) FROM sqlite_master", path);
+        Handle(path, SQLITE_OPEN_READWRITE, 30, wait).Exec("SELECT count(*) FROM sqlite_master", path);
         CheckSound(path, requiredTables, path, Check::TablesOnly, wait);
         return true;
     } catch (const VbError&) {
@@ -450,10 +448,10 @@ void CreateDatabase(const QString& path, const char* schemaSql)
         ::close(fd);
     try {
         Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        db.exec("PRAGMA journal_mode=DELETE", path);
-        db.exec("BEGIN", path);
-        db.exec(schemaSql, path);
-        db.exec("COMMIT", path);
+        db.Exec("PRAGMA journal_mode=DELETE", path);
+        db.Exec("BEGIN", path);
+        db.Exec(schemaSql, path);
+        db.Exec("COMMIT", path);
     } catch (...) {
         QFile::remove(path);
         throw;
