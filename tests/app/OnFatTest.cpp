@@ -194,8 +194,9 @@ TEST_F(OnFat, AProjectWithCommitsInItsWriteAheadLogIsSavedOnARealFat)
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
         sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        const int rc = sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                                           "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'",
+        const int rc = sqlite3_exec(other,
+                                    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                                    "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'",
                                     nullptr, nullptr, nullptr);
         sqlite3_close(other);
         ASSERT_EQ(rc, SQLITE_OK);

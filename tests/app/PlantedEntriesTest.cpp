@@ -72,12 +72,8 @@ struct Row {
     std::function<QString(const PlantedEntries&)> path;
     Expect link, pipe, file;
 
-    Expect expected(Plant plant) const
-    {
-        return plant == Plant::Link ? link : plant == Plant::File ? file : pipe;
-    }
+    Expect expected(Plant plant) const { return plant == Plant::Link ? link : plant == Plant::File ? file : pipe; }
 };
-
 
 // The user's own folder outside the suite, which another user's link leads into.
 struct OwnFolder {
@@ -121,7 +117,7 @@ void PlantAt(const QString& path, Plant plant, const OwnFolder& own, int& held)
     }
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(PlantedEntries, NothingAnotherUserPutsAtANameIsWrittenThroughOrWaitedOn)
 {
@@ -146,8 +142,8 @@ TEST_F(PlantedEntries, NothingAnotherUserPutsAtANameIsWrittenThroughOrWaitedOn)
         // The saves' lock: refused and said so, the save goes on without it.
         {"the lock of the project's saves", beside(project, ".lock"), Expect::Refused, Expect::Refused, Expect::Works},
         // A pipe at the PDF's name is replaced by the print, never opened.
-        {"the PDF file", [](const PlantedEntries& f) { return f.Pdf(); },
-         Expect::Refused, Expect::Works, Expect::Works},
+        {"the PDF file", [](const PlantedEntries& f) { return f.Pdf(); }, Expect::Refused, Expect::Works,
+         Expect::Works},
     };
     for (const Row& row : rows) {
         for (const Plant plant : {Plant::Link, Plant::Pipe, Plant::HeldPipe, Plant::File}) {

@@ -40,7 +40,7 @@ private:
     bool mounted_ = false;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(SharedProject, ASaveIntoAFolderMountedReadOnlyNamesTheFileSystemAsReadOnly)
 {

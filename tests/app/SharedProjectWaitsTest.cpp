@@ -324,7 +324,8 @@ TEST_F(SharedProject, ASaveHeldUpRollingBackAJournalGivesUpAsTheQuestionSays)
     auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Reading, 15);
     ASSERT_TRUE(other->Held());
     dialogs->msgAnswers = {MsgResult::No};
-    WithDeadline("the save", [&] { main->mnuSPEICHERN_Click(); }, [&] { other->Free(); }, 20000);
+    WithDeadline(
+        "the save", [&] { main->mnuSPEICHERN_Click(); }, [&] { other->Free(); }, 20000);
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
     EXPECT_EQ(boxes[0].text, ReadingQuestion(QStringLiteral("TE0000.00"),

@@ -2,10 +2,10 @@
 #include "platform/database/AdoSql.h"
 #include "platform/database/DatabaseBusy.h"
 #include "platform/database/DbError.h"
+#include "platform/database/SqlTextFunctions.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/HeldFolderNames.h"
 #include "platform/runtime/Locale.h"
-#include "platform/database/SqlTextFunctions.h"
 #include "platform/runtime/VbError.h"
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -729,7 +729,7 @@ bool OthersMayWriteIn(const QString& folder)
     return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
 }
 
-} // namespace
+}   // namespace
 
 QString LinkedFile(const QString& target)
 {
@@ -763,9 +763,9 @@ QString FileToReplace(const QString& target)
     if (QFileInfo::exists(file) && !MayWrite(file)) {
         // A file system mounted read-only is named as such: no permission would help.
         const bool readOnly = errno == EROFS;
-        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file
-                                                   + (readOnly ? QStringLiteral("\r\n") + WriteFailureText(EROFS)
-                                                               : QString()));
+        throw VbError(VbErr::PermissionDenied,
+                      VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file
+                          + (readOnly ? QStringLiteral("\r\n") + WriteFailureText(EROFS) : QString()));
     }
     return file;
 }

@@ -99,11 +99,12 @@ QString KindOf(const struct stat& st)
 
 QString NoRegularFileText(const QString& path, const struct stat& st)
 {
-    return path + QStringLiteral(": ") + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ")
-           + KindOf(st) + QLatin1Char('.');
+    return path + QStringLiteral(": ")
+           + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ") + KindOf(st)
+           + QLatin1Char('.');
 }
 
-} // namespace
+}   // namespace
 
 void RefuseNoRegularFile(const QString& path)
 {
@@ -115,7 +116,8 @@ void RefuseNoRegularFile(const QString& path)
 
 QStringList FilesBeside(const QString& database)
 {
-    return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"), database + QStringLiteral("-shm")};
+    return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
+            database + QStringLiteral("-shm")};
 }
 
 void RefuseNoRegularFilesBeside(const QString& database)

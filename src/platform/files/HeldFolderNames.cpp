@@ -1,9 +1,9 @@
 #include "platform/files/HeldFolderNames.h"
 #include "platform/files/FileOps.h"
+#include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Copying, compacting and creating database files.
-#include "platform/database/DatabaseFiles.h"
 #include "platform/database/DatabaseBusy.h"
+#include "platform/database/DatabaseFiles.h"
 #include "platform/database/DbError.h"
 #include "platform/files/FileOps.h"
 #include "platform/files/HeldFolderNames.h"
@@ -15,12 +15,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -656,8 +656,9 @@ TEST(DatabaseFiles, SQLiteNeverWaitsOnANamedPipeAtAJournalsOrLogsName)
             CopyDatabase(db, p.folder() + QStringLiteral("/kopie.mdb"));
             ADD_FAILURE() << "copied";
         } catch (const VbError& e) {
-            EXPECT_TRUE(e.text().startsWith(pipe + QStringLiteral(": Sie ist keine gewöhnliche Datei, sondern eine "
-                                                                  "benannte Pipe.")))
+            EXPECT_TRUE(e.text().startsWith(pipe
+                                            + QStringLiteral(": Sie ist keine gewöhnliche Datei, sondern eine "
+                                                             "benannte Pipe.")))
                 << e.text().toStdString();
         }
         EXPECT_FALSE(watch.ReaderSeen());
