@@ -345,8 +345,11 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
             const QString target = ProjectDatabase();
             if (!FolderExists(ParentFolder(target)))
                 throw VbError(VbErr::PathNotFound);   // the project folder has gone
-            RemoveLeftOverPartials(target);   // of saves cut short
             try {
+                // Before the question, which would tell the file another user's link leads to
+                // as the project.
+                RefuseLinksOfOthers(target);
+                RemoveLeftOverPartials(target);   // of saves cut short
                 copied = CopyBack(copy, target, title);
                 otherKept = !copied;
             } catch (const VbError& e) {
@@ -418,10 +421,23 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         // holding the project up, and given up the same way.
         CommandWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), title, giveUp, CommandWaits::Of::File),
         std::nullopt};
+    // A journal of a write cut short beside the project is rolled back first, as any reader
+    // of the project would: the question is then about what the project holds, and the
+    // roll-back under the save's hold changes nothing the user was asked about.
+    try {
+        if (FileExists(target + QStringLiteral("-journal")))
+            IsDatabaseWithTables(target, {}, &run.saves.DatabaseWait());
+    } catch (const VbError&) {
+        // A wait on another program using the project, given up: as a "No" at the question.
+        if (!run.saves.DatabaseWait().GivenUp())
+            throw;
+        Keep(!OutsideUnloadRequested());
+        return false;
+    }
     for (;;) {
         const std::optional<FileState> elsewhere = SavedElsewhere(target);
         if (!run.replaceable(elsewhere)) {
-            if (!ReplaceSavedElsewhere(*elsewhere, title) || OutsideUnloadRequested()) {
+            if (!ReplaceSavedElsewhere(*elsewhere, target, title) || OutsideUnloadRequested()) {
                 Keep(!OutsideUnloadRequested());
                 return false;
             }
@@ -440,26 +456,39 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
     }
 }
 
-bool WorkingCopy::ReplaceSavedElsewhere(const FileState& elsewhere, const QString& title) const
+bool WorkingCopy::ReplaceSavedElsewhere(const FileState& elsewhere, const QString& target, const QString& title) const
 {
     MsgBoxRequest ask;
-    ask.text = (base_ ? T("Project ", "Das Projekt ") + ctx_.PROJEKT
-                            + T(" has been saved elsewhere since your working copy was made or last saved",
-                                " wurde anderweitig gespeichert, seit Ihre Arbeitskopie angelegt oder "
-                                "zuletzt gespeichert wurde")
-                      : T("The state of project ", "Der Stand des Projekts ") + ctx_.PROJEKT
-                            + T(" that your working copy came from is not known; it may have been saved "
-                                "elsewhere since. Last saved",
-                                ", von dem Ihre Arbeitskopie stammt, ist nicht bekannt; es kann seitdem "
-                                "anderweitig gespeichert worden sein. Zuletzt gespeichert"))
-               + WhenAndWho(elsewhere)
-               + T(".\r\nYes: replace the project anyway; what was saved there since is lost.\r\n"
-                   "No: leave the project as it is; your working copy is kept and offered at the next "
-                   "start, so that changed records can be moved with Export-Import.",
-                   ".\r\nJa: Projekt trotzdem ersetzen; was dort seitdem gespeichert wurde, geht "
-                   "verloren.\r\nNein: Projekt nicht ersetzen; Ihre Arbeitskopie bleibt erhalten und wird "
-                   "beim nächsten Start angeboten, damit geänderte Datensätze mit Export-Import "
-                   "übertragen werden können.");
+    if (!BeginsAsDatabase(target)) {
+        // Nobody saved a file that is no database: said so, not as another's save.
+        ask.text = T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
+                   + T(" is no valid database: it was damaged or overwritten by another program; last changed",
+                       " ist keine gültige Datenbank: sie wurde beschädigt oder von einem anderen Programm "
+                       "überschrieben; zuletzt geändert")
+                   + WhenAndWho(elsewhere)
+                   + T(".\r\nYes: make it anew from your working copy.\r\nNo: leave it as it is; your working copy "
+                       "is kept and offered at the next start.",
+                       ".\r\nJa: sie aus Ihrer Arbeitskopie neu anlegen.\r\nNein: sie lassen, wie sie ist; Ihre "
+                       "Arbeitskopie bleibt erhalten und wird beim nächsten Start angeboten.");
+    } else {
+        ask.text = (base_ ? T("Project ", "Das Projekt ") + ctx_.PROJEKT
+                                + T(" has been saved elsewhere since your working copy was made or last saved",
+                                    " wurde anderweitig gespeichert, seit Ihre Arbeitskopie angelegt oder "
+                                    "zuletzt gespeichert wurde")
+                          : T("The state of project ", "Der Stand des Projekts ") + ctx_.PROJEKT
+                                + T(" that your working copy came from is not known; it may have been saved "
+                                    "elsewhere since. Last saved",
+                                    ", von dem Ihre Arbeitskopie stammt, ist nicht bekannt; es kann seitdem "
+                                    "anderweitig gespeichert worden sein. Zuletzt gespeichert"))
+                   + WhenAndWho(elsewhere)
+                   + T(".\r\nYes: replace the project anyway; what was saved there since is lost.\r\n"
+                       "No: leave the project as it is; your working copy is kept and offered at the next "
+                       "start, so that changed records can be moved with Export-Import.",
+                       ".\r\nJa: Projekt trotzdem ersetzen; was dort seitdem gespeichert wurde, geht "
+                       "verloren.\r\nNein: Projekt nicht ersetzen; Ihre Arbeitskopie bleibt erhalten und wird "
+                       "beim nächsten Start angeboten, damit geänderte Datensätze mit Export-Import "
+                       "übertragen werden können.");
+    }
     ask.buttons = MsgButtons::YesNo;
     ask.icon = MsgIcon::Exclamation;
     ask.title = title;

@@ -137,9 +137,9 @@ private:
     bool CopyBack(const QString& copy, const QString& target, const QString& title);
     // The steps of a copy back. Its waits and what the user agreed to replace:
     struct CopyBackRun;
-    // The question when someone else saved the project since: true when the user
-    // replaces it all the same.
-    bool ReplaceSavedElsewhere(const FileState& elsewhere, const QString& title) const;
+    // The question when someone else saved the project since, or its file is no database
+    // now: true when the user replaces it all the same.
+    bool ReplaceSavedElsewhere(const FileState& elsewhere, const QString& target, const QString& title) const;
     // One copy over the project database: saved (the user told where the file was made
     // anew), changed meanwhile (someone saved while it waited: asked again), or given up
     // while it waited for another.

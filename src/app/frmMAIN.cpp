@@ -359,13 +359,18 @@ void frmMAIN::ReadAdminRow(Guard& g)
                                       "das Rahmenprogramm nicht im Archiv eintragen; das Programm wird "
                                       "beendet.")));
     const BusyWaitOn archiveWait(*archive_, archiveWaits.Database());
-    const auto onArchive = [&](const std::function<void()>& f) {
+    // An archive that is there but cannot be opened (no regular file, another user's link,
+    // an entry beside it that SQLite would wait on) ends the start with one box naming the
+    // cause, as a wait given up does: nothing after it could read the admin row.
+    const QFileInfo archiveEntry(archive);
+    const bool archiveThere = archiveEntry.exists() || archiveEntry.isSymLink();
+    const auto onArchive = [&](const std::function<void()>& f, bool opening = false) {
         std::optional<QString> givenUp;
         g.step([&] {
             try {
                 f();
             } catch (const VbError& e) {
-                if (!archiveWaits.Database().GivenUp())
+                if (!archiveWaits.Database().GivenUp() && !(opening && archiveThere))
                     throw;
                 givenUp = e.text();
             }
@@ -374,7 +379,7 @@ void frmMAIN::ReadAdminRow(Guard& g)
             Refusal(T("The archive database cannot be used:\r\n", "Die Archivdatenbank kann nicht benutzt werden:\r\n")
                     + *givenUp);
     };
-    onArchive([&] { archive_->Open(JetConnectionString(archive)); });
+    onArchive([&] { archive_->Open(JetConnectionString(archive)); }, true);
     // A presets database that is there but cannot be opened (damaged, no database
     // at all, held up by another program) ends the start with one box that names it;
     // a missing one is the step's error.

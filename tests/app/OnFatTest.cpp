@@ -175,3 +175,41 @@ TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("auf FAT"));
 }
+
+// The same with commits of that program still in its log, which it left there at its end:
+// the save takes them into the old file under its hold (cutting the file to the size it has,
+// which the driver refuses) and replaces the project, with nothing left beside it.
+TEST_F(OnFat, AProjectWithCommitsInItsWriteAheadLogIsSavedOnARealFat)
+{
+    const QString project = ParentFolder(projectDb());
+    const QByteArray db = BytesOf(projectDb());
+    ASSERT_TRUE(QDir(project).removeRecursively() && QDir().mkdir(project));
+    const FatMount projects(project);
+    if (!projects.whyNot().isEmpty())
+        GTEST_SKIP() << "no FAT to mount: " << projects.whyNot().toStdString();
+    Write(projectDb(), db);
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Edit(*main, "Beispiel", "auf FAT");
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
+        sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int rc = sqlite3_exec(other,
+                                    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                                    "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    ASSERT_GT(QFileInfo(projectDb() + QStringLiteral("-wal")).size(), 0);
+    // The question comes where the file system shows the write in the file's times.
+    dialogs->msgAnswers = {MsgResult::Yes};
+    main->mnuSPEICHERN_Click();
+    for (const auto& box : Boxes())
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert")))
+            << box.text.toStdString();
+    EXPECT_FALSE(main->Changed());
+    EXPECT_EQ(BytesOf(projectDb()).mid(18, 2), QByteArray("\x01\x01", 2));
+    EXPECT_EQ(QStringList(Entries(project).filter(QStringLiteral("TREMOL.mdb-"))), QStringList());
+    EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("auf FAT"));
+}

@@ -75,6 +75,17 @@ inline QString UnknownStateQuestion(const QString& db)
                     db);
 }
 
+// The question of a save when the project file is no database.
+inline QString NoDatabaseQuestion(const QString& db)
+{
+    return QStringLiteral("Die Projektdatenbank ") + QFileInfo(db).canonicalFilePath()
+           + QStringLiteral(" ist keine gültige Datenbank: sie wurde beschädigt oder von einem anderen Programm "
+                            "überschrieben; zuletzt geändert: am ")
+           + WhenAndWho(db)
+           + QStringLiteral(".\r\nJa: sie aus Ihrer Arbeitskopie neu anlegen.\r\nNein: sie lassen, wie sie ist; Ihre "
+                            "Arbeitskopie bleibt erhalten und wird beim nächsten Start angeboten.");
+}
+
 inline const QString KeptQuestion = QStringLiteral(
     "Ihre Arbeitskopie des Projekts TE0000.00 wurde beim letzten Beenden auf Ihren Wunsch aufbewahrt: Ihre Änderungen "
     "darin sind nicht oder nicht mehr im Projekt.\r\nSoll mit der aufbewahrten Arbeitskopie weitergearbeitet werden?"

@@ -565,8 +565,8 @@ TEST_F(SharedProject, AStartRefusedByAJournalOrLogTheUserMayNotReadNamesThatFile
 }
 
 // The project file overwritten with garbage during a run (a share's fault, a crashed
-// program): the save asks as about any other save; "Nein" keeps the file as it is, "Ja"
-// replaces it from the working copy, as a missing one is made anew, and says so.
+// program): the save asks, saying that the file is no database; "Nein" keeps the file as
+// it is, "Ja" replaces it from the working copy, as a missing one is made anew, and says so.
 TEST_F(SharedProject, AProjectDatabaseDamagedMeanwhileIsReplacedOnlyWhenTheUserAgrees)
 {
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
@@ -584,7 +584,7 @@ TEST_F(SharedProject, AProjectDatabaseDamagedMeanwhileIsReplacedOnlyWhenTheUserA
     main->mnuSPEICHERN_Click();
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(boxes[0].text, NoDatabaseQuestion(projectDb()));
     EXPECT_EQ(BytesOf(projectDb()), garbage);
     EXPECT_TRUE(main->Changed());
 
@@ -593,7 +593,7 @@ TEST_F(SharedProject, AProjectDatabaseDamagedMeanwhileIsReplacedOnlyWhenTheUserA
     main->mnuSPEICHERN_Click();
     boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(boxes[0].text, NoDatabaseQuestion(projectDb()));
     EXPECT_EQ(boxes[1].text, QStringLiteral("Die Projektdatenbank ") + QFileInfo(projectDb()).canonicalFilePath()
                                  + QStringLiteral(" war keine gültige Datenbank; sie wurde aus Ihrer Arbeitskopie neu "
                                                   "angelegt."));
@@ -684,11 +684,11 @@ TEST_F(SharedProject, AJournalLeftBesideTheProjectIsNotRolledBackIntoTheSave)
     const QString journal = projectDb() + QStringLiteral("-journal");
     ASSERT_GT(QFileInfo(journal).size(), 0);
 
-    // The killed write changed the file: the save asks, and replaces it knowingly.
-    dialogs->msgAnswers = {MsgResult::Yes};
+    // Rolled back before the save's check, the killed write leaves the project as the start
+    // found it: nothing to ask about.
     main->mnuSPEICHERN_Click();
     ASSERT_FALSE(main->Changed());
-    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(QFileInfo::exists(journal));
 
     main->mnuBEENDEN_Click();

@@ -310,6 +310,33 @@ TEST_F(SharedProject, AStartHeldUpByAnotherProgramReadingTheProjectAsksWhetherTo
     }
 }
 
+// A save that finds the journal of a write cut short beside the project rolls it back
+// before its question; another program reading the project meanwhile holds that up, and
+// the save asks whether to wait on. Giving up keeps the working copy with its changes, as
+// the question says, with no further box.
+TEST_F(SharedProject, ASaveHeldUpRollingBackAJournalGivesUpAsTheQuestionSays)
+{
+    const QuickWaitQuestions quick;
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    Edit(*main, "Beispiel", "hier");
+    ASSERT_NO_FATAL_FAILURE(LeaveCutShortWrite(projectDb()));
+    const QByteArray project = BytesOf(projectDb());
+    auto other = std::make_unique<OtherProgramOnDatabase>(projectDb(), OtherProgramOnDatabase::Use::Reading, 15);
+    ASSERT_TRUE(other->Held());
+    dialogs->msgAnswers = {MsgResult::No};
+    WithDeadline(
+        "the save", [&] { main->mnuSPEICHERN_Click(); }, [&] { other->Free(); }, 20000);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+    EXPECT_EQ(boxes[0].text, ReadingQuestion(QStringLiteral("TE0000.00"),
+                                             QStringLiteral("das Speichern aufgeben; Ihre Arbeitskopie bleibt mit "
+                                                            "ihren Änderungen erhalten und wird beim nächsten Start "
+                                                            "angeboten.")));
+    EXPECT_EQ(BytesOf(projectDb()), project);
+    EXPECT_EQ(Comment(workingCopy(), "Beispiel"), QStringLiteral("hier"));
+    EXPECT_TRUE(main->Changed());
+}
+
 // A program writing every record of a project database, in a process of its own, that
 // stops in its commit, to be killed there: the file holds pages of the write, and the
 // journal beside it the pages that take them back. Its environment names the database.

@@ -32,9 +32,10 @@ private:
             return;
         while (!stop_) {
             // Opens only while someone holds the pipe open for reading.
+            // A file that took the pipe's name meanwhile opens too, and tells nothing.
             const int fd = ::open(pipe_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
-                seen_ = true;
+                seen_ = seen_ || (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode));
                 ::close(fd);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

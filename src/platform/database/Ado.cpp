@@ -2,9 +2,10 @@
 #include "platform/database/AdoSql.h"
 #include "platform/database/DatabaseBusy.h"
 #include "platform/database/DbError.h"
+#include "platform/database/SqlTextFunctions.h"
+#include "platform/files/FileOps.h"
 #include "platform/files/HeldFolderNames.h"
 #include "platform/runtime/Locale.h"
-#include "platform/database/SqlTextFunctions.h"
 #include "platform/runtime/VbError.h"
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -36,8 +37,11 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     const QString file = m.hasMatch() ? m.captured(1).trimmed() : QString();
     if (file.isEmpty())
         throw VbError(VbErr::DbGeneral, QStringLiteral("Keine Datenquelle in der Verbindungszeichenfolge."));
+    // SQLite writes through a link at the file's name.
+    RefuseLinksOfOthers(file);
     // SQLite would wait on a named pipe for ever.
     RefuseNoRegularFile(file);
+    RefuseNoRegularFilesBeside(file);
     // SQLite would take an empty file for an empty database; the program never
     // creates one, so an empty file is no database either.
     const QFileInfo info(file);

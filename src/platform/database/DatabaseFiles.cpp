@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,13 +23,6 @@ namespace {
 QString JournalOf(const QString& path)
 {
     return path + QStringLiteral("-journal");
-}
-
-// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
-// logging with its shared memory.
-QStringList FilesBeside(const QString& path)
-{
-    return {JournalOf(path), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
 }
 
 bool EntryExists(const QString& path)
@@ -110,10 +105,13 @@ public:
     {
         // A journal or log beside the file that the user may not read stops SQLite, which
         // names the database: that file is named instead.
-        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN)
+        // So does one that is no regular file (put there since the open looked).
+        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN) {
+            RefuseNoRegularFilesBeside(path_);
             for (const QString& beside : FilesBeside(path_))
                 if (EntryExists(beside))
                     RefuseUnreadable(beside);
+        }
         throw DatabaseError(db_, about);
     }
 
@@ -125,6 +123,7 @@ private:
     }
     void Open()
     {
+        RefuseNoRegularFilesBeside(path_);
         if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags_, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
             const DatabaseFailure error = DatabaseError(db_, path_);
@@ -390,6 +389,21 @@ bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTab
             throw DatabaseFailure(ShownPath(path) + QStringLiteral(": ") + KnownDatabaseCause(SQLITE_BUSY, 0), true);
         return false;
     }
+}
+
+bool BeginsAsDatabase(const QString& path)
+{
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    static const char header[16] = "SQLite format 3";   // its last byte a NUL
+    char begins[sizeof header] = {};
+    struct stat st {};
+    const bool database = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                          && ::pread(fd, begins, sizeof begins, 0) == ssize_t(sizeof begins)
+                          && std::memcmp(begins, header, sizeof header) == 0;
+    ::close(fd);
+    return database;
 }
 
 void CompactDatabase(Connection& cnn, const QString& tempPath)

@@ -65,6 +65,11 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
 // (nullptr: the timeout); given up, it fails as busy, which tells nothing of the file.
 bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTables, BusyWait* wait = nullptr);
 
+// Whether a file begins as every SQLite database does (its header's first 16 bytes),
+// looked at without SQLite and without waiting on anything at its name: an empty file,
+// one that cannot be read or no regular file does not.
+bool BeginsAsDatabase(const QString& path);
+
 // Compacts the connection's database into tempPath, checks the result as a copy, and
 // puts it in place of the original, which is never removed before its replacement
 // is safe. The original is held and settled as a copy's target is, from before it is

@@ -27,7 +27,7 @@ QString WriteFailureText(int systemError)
     case EFBIG:
         return ProgramText("There is no space left on the disk.", "Auf dem Datenträger ist kein Platz mehr frei.");
     case EROFS:
-        return ProgramText("The disk is read-only.", "Der Datenträger ist schreibgeschützt.");
+        return ProgramText("The file system is mounted read-only.", "Das Dateisystem ist schreibgeschützt eingehängt.");
     case EACCES:
     case EPERM:
         return ProgramText("Access was denied.", "Der Zugriff wurde verweigert.");

@@ -85,18 +85,55 @@ std::optional<FileState> StateOfFile(const QString& path)
     return state;
 }
 
+namespace {
+
+// What an entry that is no regular file is, in words.
+QString KindOf(const struct stat& st)
+{
+    return S_ISLNK(st.st_mode)    ? ProgramText("a symbolic link", "eine symbolische Verknüpfung")
+           : S_ISDIR(st.st_mode)  ? ProgramText("a folder", "ein Ordner")
+           : S_ISFIFO(st.st_mode) ? ProgramText("a named pipe", "eine benannte Pipe")
+           : S_ISSOCK(st.st_mode) ? ProgramText("a socket", "ein Socket")
+                                  : ProgramText("a device", "ein Gerät");
+}
+
+QString NoRegularFileText(const QString& path, const struct stat& st)
+{
+    return path + QStringLiteral(": ")
+           + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ") + KindOf(st)
+           + QLatin1Char('.');
+}
+
+}   // namespace
+
 void RefuseNoRegularFile(const QString& path)
 {
     struct stat st {};
     if (!Look(path, st) || S_ISREG(st.st_mode))
         return;
-    const QString what = S_ISDIR(st.st_mode)    ? ProgramText("a folder", "ein Ordner")
-                         : S_ISFIFO(st.st_mode) ? ProgramText("a named pipe", "eine benannte Pipe")
-                         : S_ISSOCK(st.st_mode) ? ProgramText("a socket", "ein Socket")
-                                                : ProgramText("a device", "ein Gerät");
-    throw VbError(VbErr::FileAccess, path + QStringLiteral(": ")
-                                         + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ")
-                                         + what + QLatin1Char('.'));
+    throw VbError(VbErr::FileAccess, NoRegularFileText(path, st));
+}
+
+QStringList FilesBeside(const QString& database)
+{
+    return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
+            database + QStringLiteral("-shm")};
+}
+
+void RefuseNoRegularFilesBeside(const QString& database)
+{
+    for (const QString& beside : FilesBeside(database)) {
+        struct stat st {};
+        if (!beside.contains(QChar(0)) && ::lstat(NativePath(beside).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw VbError(VbErr::FileAccess,
+                          NoRegularFileText(beside, st)
+                              + ProgramText(" The database beside it is not opened while it is there: it must be "
+                                            "removed (by its owner or the administrator), then the database opens "
+                                            "again.",
+                                            " Die Datenbank daneben wird nicht geöffnet, solange sie dort liegt: sie "
+                                            "muss entfernt werden (von ihrem Besitzer oder dem Administrator), dann "
+                                            "lässt sich die Datenbank wieder öffnen."));
+    }
 }
 
 std::optional<FileState> ChangedSince(const QString& path, const FileState& known)

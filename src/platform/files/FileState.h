@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +52,14 @@ FileState MovedTo(FileState state, const QString& path);
 // writer, that of a device may act on it. A name that shows nothing passes: whoever
 // opens it finds that out.
 void RefuseNoRegularFile(const QString& path);
+// What SQLite keeps beside a database: its rollback journal, and the log of write-ahead
+// logging with its shared memory.
+QStringList FilesBeside(const QString& database);
+// SQLite opens those by their names alone, and would wait on a named pipe there for good
+// or write through a link. An entry of such a name that is no regular file (a link
+// included) is refused with error 75, naming it, what it is and that it must be removed;
+// nothing is opened. No entry there passes.
+void RefuseNoRegularFilesBeside(const QString& database);
 
 // Which file a name shows: its device and inode, links followed.
 struct FileId {

@@ -1,7 +1,11 @@
 #include "platform/files/HeldFolderNames.h"
 #include "platform/files/FileOps.h"
-#include <cstring>
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +29,37 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
     return SQLITE_OK;
 }
 
+// SQLite's open of its files: never waits on a named pipe put at a journal's or log's name
+// after the program looked there (the open of one for reading waits for a writer, reads
+// and writes on one wait for the other end). Such an entry, or a socket, is not opened
+// (ENXIO), which SQLite tells as a file it cannot open.
+int OpenNoPipe(const char* name, int flags, mode_t mode)
+{
+    const int fd = ::open(name, flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// SQLite's truncation of a file, left out where the file has that size already. A database
+// leaving write-ahead logging is cut to its own size after the log was taken in, which
+// some file systems (the FUSE FAT driver) refuse even when nothing would be cut.
+int TruncateWhereNeeded(int fd, off_t length)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == length)
+        return 0;
+    return ::ftruncate(fd, length);
+}
+
 } // namespace
 
 const char* HeldFolderVfs()
@@ -34,6 +69,9 @@ const char* HeldFolderVfs()
         held.zName = "tremol-held";
         held.pNext = nullptr;
         held.xFullPathname = FullPathname;
+        // The system calls are SQLite's for every file layer of its own kind.
+        Native().xSetSystemCall(&Native(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenNoPipe));
+        Native().xSetSystemCall(&Native(), "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(&TruncateWhereNeeded));
         sqlite3_vfs_register(&held, 0);
         return held.zName;
     }();

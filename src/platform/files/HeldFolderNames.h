@@ -4,7 +4,9 @@
 // which SQLite finds by the database's name, then lies in the same folder. SQLite's own
 // file layer resolves every link in a name, and so would turn that name back into the
 // folder's path: the layer named here keeps a held folder's names as they are and is
-// SQLite's own otherwise.
+// SQLite's own otherwise. Its opens (and those of SQLite's own layer) never wait on a
+// named pipe: one at a file's name fails to open as no file would; nor do they truncate a
+// file to the size it has (which the FUSE FAT driver refuses).
 //
 // The name of that file layer, for sqlite3_open_v2 (registered at the first call).
 const char* HeldFolderVfs();

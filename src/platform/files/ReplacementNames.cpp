@@ -1,8 +1,11 @@
 // The names a replacement uses: the file its links lead to, partials and lock file beside it, and their left-overs.
 #include "platform/files/ReplacementNames.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/FileModes.h"
 #include "platform/files/FileOpsInternal.h"
 #include "platform/files/FilePaths.h"
 #include "platform/files/OwnFolders.h"
+#include "platform/runtime/Locale.h"
 #include "platform/runtime/VbError.h"
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,8 +14,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <sys/stat.h>
 
@@ -53,9 +58,11 @@ bool IsLink(const QString& path)
     return EntryStatus(path, st) && S_ISLNK(st.st_mode);
 }
 
-} // namespace
-
-QString LinkedFile(const QString& target)
+// Follows the links at target's name as the system follows them, telling each link on the
+// way with the folder it really lies in and where it leads (as its text names it, made
+// whole); the last name reached, as LinkedFile gives it.
+QString FollowLinks(const QString& target,
+                    const std::function<void(const QString& link, const QString& folder, const QString& to)>& each)
 {
     // Links are followed as the system follows them: a relative one from the folder it
     // really lies in (its ".." from there, not from the path's text). A loop of links
@@ -68,7 +75,10 @@ QString LinkedFile(const QString& target)
         if (folder.isEmpty() || ec)
             break;   // gone meanwhile: the name itself is what is replaced
         const QString named = QFile::decodeName(QByteArray::fromStdString(to.string()));
-        file = QDir::isAbsolutePath(named) ? named : InRealFolder(folder, named);
+        const QString next = QDir::isAbsolutePath(named) ? named : InRealFolder(folder, named);
+        if (each)
+            each(file, folder, next);
+        file = next;
     }
     // Named from the folder it really lies in: the files made beside it are then made and
     // opened by a path without links, which no link among the folders above (a share)
@@ -77,11 +87,53 @@ QString LinkedFile(const QString& target)
     return folder.isEmpty() ? file : InRealFolder(folder, file.mid(file.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
+// Whether anybody but the user (and root) may add or replace entries in a folder: one
+// its group or the others may write, or another user's.
+bool OthersMayWriteIn(const QString& folder)
+{
+    struct stat st {};
+    if (!Status(folder, st))
+        return true;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
+}
+
+}   // namespace
+
+QString LinkedFile(const QString& target)
+{
+    return FollowLinks(target, {});
+}
+
+void RefuseLinksOfOthers(const QString& target)
+{
+    FollowLinks(target, [](const QString& link, const QString& folder, const QString& to) {
+        struct stat st {};
+        if (!EntryStatus(link, st) || st.st_uid == ::geteuid() || st.st_uid == 0 || !OthersMayWriteIn(folder))
+            return;
+        throw VbError(VbErr::PermissionDenied,
+                      VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + link + QStringLiteral("\r\n")
+                          + ProgramText("The link belongs to user ", "Die Verknüpfung gehört Benutzer ")
+                          + OwnerName(st.st_uid)
+                          + ProgramText(" and leads to ", " und führt zu ") + to
+                          + ProgramText(". In a folder others may write, the program follows only links of your own "
+                                        "or of the administrator (root); nothing was written there.",
+                                        ". In einem Ordner, in den auch andere schreiben dürfen, folgt das Programm "
+                                        "nur Verknüpfungen von Ihnen selbst oder vom Administrator (root); es wurde "
+                                        "dort nichts geschrieben."));
+    });
+}
+
 QString FileToReplace(const QString& target)
 {
+    RefuseLinksOfOthers(target);
     const QString file = LinkedFile(target);
-    if (QFileInfo::exists(file) && !MayWrite(file))
-        throw VbError(VbErr::PermissionDenied, VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file);
+    if (QFileInfo::exists(file) && !MayWrite(file)) {
+        // A file system mounted read-only is named as such: no permission would help.
+        const bool readOnly = errno == EROFS;
+        throw VbError(VbErr::PermissionDenied,
+                      VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + file
+                          + (readOnly ? QStringLiteral("\r\n") + WriteFailureText(EROFS) : QString()));
+    }
     return file;
 }
 

@@ -8,8 +8,15 @@
 // the link stays; named from the folder it really lies in, links among the folders
 // above resolved.
 QString LinkedFile(const QString& target);
-// The same, when the user may replace it: an existing file the user may not write is
-// refused with error 70 naming it.
+// A link on the way to the file a replacement of target writes whose name lies in a
+// folder others may write (the group's, another user's) leads the write only where its
+// owner wanted: it must be the user's own or root's. Another user's link there may have
+// been put at the name to turn the write onto a file of the user's own; it is refused
+// with error 70 naming the link, its owner and where it leads.
+void RefuseLinksOfOthers(const QString& target);
+// The same as LinkedFile, when the user may replace it: a link of another user on the
+// way is refused as above, and an existing file the user may not write with error 70
+// naming it.
 QString FileToReplace(const QString& target);
 // The temporary name beside the file to replace.
 QString PartialName(const QString& target);

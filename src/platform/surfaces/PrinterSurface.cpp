@@ -68,6 +68,7 @@ private:
 // it is too old to be another run's print in progress.
 QString PartialOfPrint(const QString& target)
 {
+    RefuseLinksOfOthers(target);   // in its own words: whose link it is, where it leads
     try {
         FileToReplace(target);
     } catch (const VbError&) {

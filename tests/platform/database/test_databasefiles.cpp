@@ -1,24 +1,26 @@
 // Copying, compacting and creating database files.
-#include "platform/database/DatabaseFiles.h"
 #include "platform/database/DatabaseBusy.h"
+#include "platform/database/DatabaseFiles.h"
 #include "platform/database/DbError.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/HeldFolderNames.h"
 #include "platform/runtime/VbError.h"
 #include "setup/SchemaText.h"
 #include "support/OtherProcessLock.h"
 #include "support/OtherUser.h"
+#include "support/PipeWatch.h"
 #include "support/TestHelpers.h"
 #include "support/TestSuite.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -629,4 +631,36 @@ TEST(DatabaseFiles, AFileInAFolderThatTakesNoNewFileIsRefusedNamingIt)
                         + QStringLiteral("\r\nIhr Ordner nimmt keine neue Datei auf: Der Zugriff wurde verweigert."));
     EXPECT_EQ(BytesOf(file), before);
     EXPECT_EQ(LeftOvers(folder), QStringList());
+}
+
+// A named pipe put at a journal's or log's name after the program looked there: SQLite's
+// open through the program's file layer fails at once rather than wait for the pipe's other
+// end, and the copy's refusal names the pipe.
+TEST(DatabaseFiles, SQLiteNeverWaitsOnANamedPipeAtAJournalsOrLogsName)
+{
+    for (const char* suffix : {"-journal", "-wal"}) {
+        SCOPED_TRACE(suffix);
+        TempProject p;
+        const QString db = p.folder() + QStringLiteral("/pipe.mdb");
+        ASSERT_TRUE(QFile::copy(p.projectDbPath(), db));
+        const QString pipe = db + QLatin1String(suffix);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const PipeWatch watch(pipe);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db).constData(), &raw, SQLITE_OPEN_READWRITE, HeldFolderVfs()),
+                  SQLITE_OK);
+        // A write opens the journal; a log is looked for at the first read.
+        sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; BEGIN; CREATE TABLE t(a); COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        try {
+            CopyDatabase(db, p.folder() + QStringLiteral("/kopie.mdb"));
+            ADD_FAILURE() << "copied";
+        } catch (const VbError& e) {
+            EXPECT_TRUE(e.text().startsWith(pipe
+                                            + QStringLiteral(": Sie ist keine gewöhnliche Datei, sondern eine "
+                                                             "benannte Pipe.")))
+                << e.text().toStdString();
+        }
+        EXPECT_FALSE(watch.ReaderSeen());
+    }
 }
