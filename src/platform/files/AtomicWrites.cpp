@@ -60,7 +60,7 @@ bool Flushed(const QString& path)
     return ok;
 }
 
-} // namespace
+}   // namespace
 
 void SetSyncHook(std::function<void(const QString& path)> hook)
 {

@@ -58,7 +58,7 @@ int MakeWithMode(const QString& path, mode_t mode, std::optional<gid_t> group)
     return -1;
 }
 
-} // namespace
+}   // namespace
 
 int OpenOrMakeFile(const QString& path, mode_t mode, std::optional<gid_t> group)
 {

@@ -10,8 +10,8 @@
 #include <QStorageInfo>
 #include <cerrno>
 #include <fcntl.h>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace FileOpsInternal;

@@ -68,4 +68,4 @@ void TryGroup(const QString& path, gid_t group)
         (void)::chown(NativePath(path).constData(), uid_t(-1), group);
 }
 
-} // namespace FileOpsInternal
+}   // namespace FileOpsInternal

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <system_error>
 
 namespace FileOpsInternal {
 
@@ -43,4 +43,4 @@ bool GiveModeAndGroup(int fd, mode_t mode, std::optional<gid_t> group);
 // refusal leaves the group it has.
 void TryGroup(const QString& path, gid_t group);
 
-} // namespace FileOpsInternal
+}   // namespace FileOpsInternal

@@ -6,8 +6,8 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ bool MayAccess(const QString& path, int mode)
     return !HasNul(path) && ::eaccess(NativePath(path).constData(), mode) == 0;
 }
 
-} // namespace
+}   // namespace
 
 bool MayWrite(const QString& path)
 {

@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace FileOpsInternal;
@@ -77,7 +77,7 @@ QString WhereHandleLies(const QString& handleName)
     return n > 0 ? QFile::decodeName(QByteArray(buffer, int(n))) : QString();
 }
 
-} // namespace
+}   // namespace
 
 bool IsInHeldFolder(const QString& path)
 {

@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace fs = std::filesystem;
 using namespace FileOpsInternal;
