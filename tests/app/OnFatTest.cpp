@@ -1,6 +1,7 @@
 // A suite on FAT, a file system without Unix modes or hard links.
 #include "SharedProjectFixture.h"
 #include "support/FatMount.h"
+#include <optional>
 
 // A suite whose users' folder and project folder lie on FAT (a USB stick, a share mounted
 // without Unix modes or hard links): the start makes the users' folder, the user's own
@@ -24,6 +25,30 @@ protected:
         EXPECT_TRUE(FileExists(userFolder() + QStringLiteral("/TREMOL.lock")));
     }
     QString benutzer() const { return root() + QStringLiteral("/BENUTZER"); }
+
+    // Puts the project folder, with its database as it was, on a FAT mount of its own that
+    // lasts until the test ends; empty when it is mounted, otherwise why not.
+    QString PutProjectOnFat()
+    {
+        const QString project = ParentFolder(projectDb());
+        const QByteArray db = BytesOf(projectDb());
+        if (!QDir(project).removeRecursively() || !QDir().mkdir(project)) {
+            ADD_FAILURE() << "the project folder could not be made anew";
+            return QStringLiteral("the project folder could not be made anew");
+        }
+        projectsOnFat.emplace(project);
+        if (!projectsOnFat->whyNot().isEmpty())
+            return projectsOnFat->whyNot();
+        Write(projectDb(), db);
+        return {};
+    }
+    // Unmounted before the suite goes, as a mount in the test's own scope was.
+    void TearDown() override
+    {
+        projectsOnFat.reset();
+        SharedProject::TearDown();
+    }
+    std::optional<FatMount> projectsOnFat;
 };
 
 // Through calls refused as FAT refuses them, on a users' folder the start makes.
@@ -137,12 +162,8 @@ TEST_F(OnFat, ANewCopyThatReadsBackDamagedIsToldAsTheProjectFoldersFault)
 TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
 {
     const QString project = ParentFolder(projectDb());
-    const QByteArray db = BytesOf(projectDb());
-    ASSERT_TRUE(QDir(project).removeRecursively() && QDir().mkdir(project));
-    const FatMount projects(project);
-    if (!projects.whyNot().isEmpty())
-        GTEST_SKIP() << "no FAT to mount: " << projects.whyNot().toStdString();
-    Write(projectDb(), db);
+    if (const QString whyNot = PutProjectOnFat(); !whyNot.isEmpty())
+        GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
     const auto header = [&] { return BytesOf(projectDb()).mid(18, 2); };
     const auto toWriteAheadLogging = [&] {
         sqlite3* other = nullptr;
@@ -182,12 +203,8 @@ TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
 TEST_F(OnFat, AProjectWithCommitsInItsWriteAheadLogIsSavedOnARealFat)
 {
     const QString project = ParentFolder(projectDb());
-    const QByteArray db = BytesOf(projectDb());
-    ASSERT_TRUE(QDir(project).removeRecursively() && QDir().mkdir(project));
-    const FatMount projects(project);
-    if (!projects.whyNot().isEmpty())
-        GTEST_SKIP() << "no FAT to mount: " << projects.whyNot().toStdString();
-    Write(projectDb(), db);
+    if (const QString whyNot = PutProjectOnFat(); !whyNot.isEmpty())
+        GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     Edit(*main, "Beispiel", "auf FAT");
     {

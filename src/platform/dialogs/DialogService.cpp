@@ -290,6 +290,13 @@ PrintFileChoice PrintFileOf(const QString& typed, const QString& proposedFolder)
                                 "mehrfach); er hat %2.")
                         .arg(room)
                         .arg(length)};
+    // Refused here, before the dialog asks whether to overwrite what the name shows: a
+    // link another user put there would turn the print onto a file of the user's own.
+    try {
+        RefuseLinksOfOthers(path);
+    } catch (const VbError& e) {
+        return {{}, e.text()};
+    }
     return {path, {}};
 }
 

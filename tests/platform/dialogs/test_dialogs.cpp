@@ -25,6 +25,9 @@
 #include <climits>
 #include <functional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 // Runs on the dialog that the next call opens; dropped with the context, where one is
@@ -448,7 +451,7 @@ TEST(QtDialogs, PrintFileNameLandsWhereTheDialogProposedIt)
         QString file;   // the printer's file; empty: refused
         QString box;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {QStringLiteral("abc"), folder + QStringLiteral("/abc.pdf"), {}},
         {QStringLiteral("1e40"), folder + QStringLiteral("/1e40.pdf"), {}},
         {QStringLiteral("'; DROP TABLE E1; --"), folder + QStringLiteral("/'; DROP TABLE E1; --.pdf"), {}},
@@ -473,6 +476,22 @@ TEST(QtDialogs, PrintFileNameLandsWhereTheDialogProposedIt)
         {QString(300, QLatin1Char('a')), {}, tooLong(304)},
         {QString(150, QChar(0xE4)), {}, tooLong(304)},
     };
+    // In a folder others may write, a link another user put at the name would lead the
+    // print onto a file of the user's own: refused before the dialog's overwrite question.
+    // Only root can give a link to another user.
+    if (::geteuid() == 0) {
+        const QString privat = home.filePath(QStringLiteral("privat.txt"));
+        const QString link = folder + QStringLiteral("/fremd.pdf");
+        ASSERT_TRUE(QFile::link(privat, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        cases.push_back({QStringLiteral("fremd"), {},
+                         QString::fromUtf8("Zugriff verweigert: ") + link
+                             + QString::fromUtf8("\r\nDie Verknüpfung gehört Benutzer NOBODY und führt zu ") + privat
+                             + QString::fromUtf8(". In einem Ordner, in den auch andere schreiben dürfen, folgt das "
+                                                 "Programm nur Verknüpfungen von Ihnen selbst oder vom Administrator "
+                                                 "(root); es wurde dort nichts geschrieben.")});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         QPrinter printer;
