@@ -294,8 +294,9 @@ TEST(QtDialogs, HelpButtonOpensHelpAndKeepsTheQuestion)
     });
     EXPECT_EQ(dialogs.MsgBox(request), MsgResult::No);
     dialogs.ShowHelp(QStringLiteral("/suite/TREMOL/TREMOL.html"), 0, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return desktop.opened().size() == 2; }, 10000));
-    QStringList opened = desktop.opened();   // both openers run at once
+    // Both openers run at once; each is waited for to its end.
+    EXPECT_TRUE(WaitFor([&] { return desktop.ended().size() == 2; }, 20000));
+    QStringList opened = desktop.opened();
     opened.sort();
     EXPECT_EQ(opened, (QStringList{"/suite/TREMOL/TREMOL.html", "file:///suite/TREMOL/TREMOL.html#ctx34"}));
 }
