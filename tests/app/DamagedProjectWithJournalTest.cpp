@@ -21,11 +21,19 @@ TEST_F(SharedProject, ASaveAsksOnceAboutADamagedProjectWithAnotherUsersJournal)
         const OtherUser b;
         ASSERT_NO_FATAL_FAILURE(Write(projectDb() + QStringLiteral("-journal"), journal));
     }
+    // The question names the file's time after the roll-back: taken as it is asked, before
+    // "Ja" replaces the file.
+    QString question;
+    dialogs->onShow = [&](const ScriptedDialogService::Shown&) {
+        if (question.isEmpty())
+            question = NoDatabaseQuestion(projectDb());
+    };
     dialogs->msgAnswers = {MsgResult::Yes, MsgResult::OK};
     main->mnuSPEICHERN_Click();
+    dialogs->onShow = nullptr;
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u) << boxes.back().text.toStdString();
-    EXPECT_EQ(boxes[0].text, NoDatabaseQuestion(projectDb()));
+    EXPECT_EQ(boxes[0].text, question);
     EXPECT_TRUE(boxes[1].text.endsWith(QStringLiteral(" war keine gültige Datenbank; sie wurde aus Ihrer "
                                                       "Arbeitskopie neu angelegt.")))
         << boxes[1].text.toStdString();

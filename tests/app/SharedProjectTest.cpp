@@ -578,13 +578,19 @@ TEST_F(SharedProject, AProjectDatabaseDamagedMeanwhileIsReplacedOnlyWhenTheUserA
         QFile file(projectDb());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(garbage), garbage.size());
+        ASSERT_TRUE(file.flush());
+        // An hour ago: the save that replaces it visibly changes the time the question names.
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
 
+    // The question names the damaged file's time: taken before the save that agrees
+    // replaces the file.
+    const QString question = NoDatabaseQuestion(projectDb());
     dialogs->msgAnswers = {MsgResult::No};
     main->mnuSPEICHERN_Click();
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, NoDatabaseQuestion(projectDb()));
+    EXPECT_EQ(boxes[0].text, question);
     EXPECT_EQ(BytesOf(projectDb()), garbage);
     EXPECT_TRUE(main->Changed());
 
@@ -593,7 +599,7 @@ TEST_F(SharedProject, AProjectDatabaseDamagedMeanwhileIsReplacedOnlyWhenTheUserA
     main->mnuSPEICHERN_Click();
     boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, NoDatabaseQuestion(projectDb()));
+    EXPECT_EQ(boxes[0].text, question);
     EXPECT_EQ(boxes[1].text, QStringLiteral("Die Projektdatenbank ") + QFileInfo(projectDb()).canonicalFilePath()
                                  + QStringLiteral(" war keine gültige Datenbank; sie wurde aus Ihrer Arbeitskopie neu "
                                                   "angelegt."));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/skipped, fed with CTest logs made here, ends on a result: each skipped case once, on
 # one line with its reason and without the trace GoogleTest adds, and a last line saying
-# whether every test passed and how many cases skipped, in the singular for one.
+# whether every test passed and how many cases skipped in each build, in the singular for one.
 set -uo pipefail
 skipped="$1/skipped"
 work=$(mktemp -d)
@@ -61,13 +61,13 @@ expected="build-test: 2 test cases skipped (in either locale); CTest counted the
   Share.TwoUsers: needs a second user id (two users on one suite): not run as root
 build-sanitize: 1 test case skipped (in either locale); CTest counted it as passed:
   Setup.OnARealFat: no FAT to mount: the mount failed on /tmp/c3/suite
-Result: every test passed (build-test, build-sanitize); 3 test cases skipped, named above; CTest counted them as passed."
+Result: every test passed (build-test, build-sanitize); 3 test cases skipped (2 in build-test, 1 in build-sanitize), named above; CTest counted them as passed."
 [ "$output" = "$expected" ] || fail "not the result expected:
 $expected"
 
 # The last line for each kind of run: one case skipped, none, a test that failed, a run cut short.
 results=(
-  "build-sanitize|0|Result: every test passed (build-sanitize); 1 test case skipped, named above; CTest counted it as passed."
+  "build-sanitize|0|Result: every test passed (build-sanitize); 1 test case skipped in build-sanitize, named above; CTest counted it as passed."
   "build-clean|0|Result: every test passed (build-clean); no test case skipped."
   "build-failed|1|Result: NOT every test passed: 1 of 2 tests failed in build-failed (test_calc.de); no test case skipped."
   "build-cut|1|Result: NOT every test passed: the run in build-cut did not finish; no test case skipped."

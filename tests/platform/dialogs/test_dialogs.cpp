@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,11 +294,32 @@ TEST(QtDialogs, HelpButtonOpensHelpAndKeepsTheQuestion)
     });
     EXPECT_EQ(dialogs.MsgBox(request), MsgResult::No);
     dialogs.ShowHelp(QStringLiteral("/suite/TREMOL/TREMOL.html"), 0, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return desktop.opened().size() == 2; }, 10000));
-    QStringList opened = desktop.opened();   // both openers run at once
+    // Both openers run at once; each is waited for to its end.
+    EXPECT_TRUE(WaitFor([&] { return desktop.ended().size() == 2; }, 20000));
+    QStringList opened = desktop.opened();
     opened.sort();
     EXPECT_EQ(opened, (QStringList{"/suite/TREMOL/TREMOL.html", "file:///suite/TREMOL/TREMOL.html#ctx34"}));
 }
+
+// The documents whose openers reported a failure. The reports hold the list weakly: one
+// that comes after the test has ended (a test cut short, or an earlier run of it under
+// --gtest_repeat) finds nothing to report into, never a later test's list.
+class FailedOpeners {
+public:
+    OpenerFailed reportFor(const QString& name) const
+    {
+        return [failed = std::weak_ptr<QStringList>(failed_), name](const VbError& e) {
+            if (const auto list = failed.lock()) {
+                EXPECT_EQ(e.number(), VbErr::CannotCreateObject) << name.toStdString();
+                *list << name;
+            }
+        };
+    }
+    QStringList names() const { return *failed_; }
+
+private:
+    std::shared_ptr<QStringList> failed_ = std::make_shared<QStringList>();
+};
 
 // The opener is waited for without blocking, however long it takes to fail; one that
 // ends well, late or at once, is no failure; a desktop without any opener is an error
@@ -306,13 +328,7 @@ TEST(QtDialogs, OpenersThatFailAreReportedWheneverTheyEnd)
 {
     QTemporaryDir dir;
     const FakeDesktopOpener desktop("case \"$1\" in *fails*) exit 3;; *late*) hold; exit 3;; *slow*) hold;; esac");
-    QStringList failed;
-    const auto report = [&failed](const QString& name) {
-        return [&failed, name](const VbError& e) {
-            EXPECT_EQ(e.number(), VbErr::CannotCreateObject);
-            failed << name;
-        };
-    };
+    const FailedOpeners failed;
     QtDialogService dialogs;
     QElapsedTimer calls;
     calls.start();
@@ -320,28 +336,31 @@ TEST(QtDialogs, OpenersThatFailAreReportedWheneverTheyEnd)
         const QString document = dir.filePath(QLatin1String(name));
         QFile(document).open(QIODevice::WriteOnly);
         if (QString::fromLatin1(name).endsWith(QLatin1String(".html")))
-            dialogs.ShowHelp(document, 7, report(QLatin1String(name)));
+            dialogs.ShowHelp(document, 7, failed.reportFor(QLatin1String(name)));
         else
-            OpenDocument(document, report(QLatin1String(name)));
+            OpenDocument(document, failed.reportFor(QLatin1String(name)));
     }
     // The calls returned while the openers that hold were still running: nothing waited
     // for them (and, a hang guard, none waited for anything long).
     EXPECT_LT(calls.elapsed(), 10000);
     for (const QString& ended : desktop.ended())
         EXPECT_FALSE(ended.contains(QLatin1String("late")) || ended.contains(QLatin1String("slow"))) << ended.toStdString();
-    EXPECT_TRUE(failed.isEmpty());
-    ASSERT_TRUE(WaitFor([&] { return !failed.isEmpty(); }, 20000));
-    EXPECT_EQ(failed, QStringList{QStringLiteral("fails.odt")});
+    EXPECT_TRUE(failed.names().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !failed.names().isEmpty(); }, 20000));
+    EXPECT_EQ(failed.names(), QStringList{QStringLiteral("fails.odt")});
     desktop.release();
-    ASSERT_TRUE(WaitFor([&] { return failed.size() == 3; }, 20000)) << failed.join(QLatin1Char(' ')).toStdString();
-    failed.sort();
-    EXPECT_EQ(failed, (QStringList{"fails.odt", "late.html", "late.odt"}));
+    ASSERT_TRUE(WaitFor([&] { return failed.names().size() == 3; }, 20000)) << failed.names().join(QLatin1Char(' ')).toStdString();
+    QStringList names = failed.names();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"fails.odt", "late.html", "late.odt"}));
+    // Every opener ran, each to its end: one that ends well may still be on its way.
+    EXPECT_TRUE(WaitFor([&] { return desktop.ended().size() == 5; }, 20000)) << desktop.ended().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(desktop.opened().size(), 5);
 
     // No opener at all.
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()));
-    EXPECT_EQ(VbErrorOf([&] { OpenDocument(dir.filePath(QStringLiteral("opens.odt")), report(QString())); }),
+    EXPECT_EQ(VbErrorOf([&] { OpenDocument(dir.filePath(QStringLiteral("opens.odt")), failed.reportFor(QString())); }),
               VbErr::CannotCreateObject);
     qputenv("PATH", path);
 }
