@@ -32,14 +32,26 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
 // SQLite's open of its files: never waits on a named pipe put at a journal's or log's name
 // after the program looked there (the open of one for reading waits for a writer, reads
 // and writes on one wait for the other end). Such an entry, or a socket, is not opened
-// (ENXIO), which SQLite tells as a file it cannot open.
+// (ENXIO), which SQLite tells as a file it cannot open: one already there is not even
+// opened without blocking, which for reading and writing would count as the pipe's reader
+// and let a writer waiting at its other end go on; one put there meanwhile is closed at
+// once.
+bool IsPipeOrSocket(const struct stat& st)
+{
+    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 int OpenNoPipe(const char* name, int flags, mode_t mode)
 {
+    struct stat st {};
+    if (::stat(name, &st) == 0 && IsPipeOrSocket(st)) {
+        errno = ENXIO;
+        return -1;
+    }
     const int fd = ::open(name, flags | O_NONBLOCK, mode);
     if (fd < 0)
         return fd;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    if (::fstat(fd, &st) == 0 && IsPipeOrSocket(st)) {
         ::close(fd);
         errno = ENXIO;
         return -1;
