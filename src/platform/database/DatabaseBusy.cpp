@@ -41,7 +41,7 @@ public:
         // Without a descriptor of its own on the file, the process holds no lock on it to lose.
         // Not waiting on a pipe that took the name since the look.
         if (fd_ < 0)
-            opened_ = fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            opened_ = fd_ = OpenWithoutWaiting(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (opened_ >= 0 && (::fstat(opened_, &st) != 0 || !S_ISREG(st.st_mode)))
             fd_ = -1;
     }

@@ -393,7 +393,7 @@ bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTab
 
 bool BeginsAsDatabase(const QString& path)
 {
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     static const char header[16] = "SQLite format 3";   // its last byte a NUL

@@ -137,7 +137,7 @@ std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 maxBytes)
     if (HasNul(path))
         return std::nullopt;
     // Not blocking: a pipe at the name must not hold the reader.
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<QByteArray> content;

@@ -1,5 +1,6 @@
 // Owners, modes, groups and sharing: who may use a file or folder; file systems that keep no modes.
 #include "platform/files/FileModes.h"
+#include "platform/files/FileMaking.h"
 #include "platform/files/FileOpsInternal.h"
 #include "platform/files/FilePaths.h"
 #include "platform/runtime/Locale.h"
@@ -25,7 +26,7 @@ QString OwnerName(uid_t uid)
 bool SetOwnMode(const QString& path, mode_t mode)
 {
     // Opened for the change alone, never waiting on a pipe at the name.
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const ModeChange change = fd >= 0 ? GiveOwnMode(fd, mode) : ModeChange::Refused;
     const int error = errno;
     if (fd >= 0)
@@ -110,7 +111,7 @@ mode_t SharedFileMode(mode_t own, mode_t folder, FileSharing sharing)
 
 bool ShareLikeFolder(const QString& file, FileSharing sharing)
 {
-    const int fd = ::open(NativePath(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenWithoutWaiting(NativePath(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat own {}, folder {};

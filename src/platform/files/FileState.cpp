@@ -64,7 +64,7 @@ std::optional<FileState> StateOfFile(const QString& path)
     if (!Look(path, look) || !S_ISREG(look.st_mode))
         return std::nullopt;
     const int own = OwnDescriptorOn(look);
-    const int fd = own >= 0 ? own : ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = own >= 0 ? own : OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<FileState> state;

@@ -29,38 +29,6 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
     return SQLITE_OK;
 }
 
-// SQLite's open of its files: never waits on a named pipe put at a journal's or log's name
-// after the program looked there (the open of one for reading waits for a writer, reads
-// and writes on one wait for the other end). Such an entry, or a socket, is not opened
-// (ENXIO), which SQLite tells as a file it cannot open: one already there is not even
-// opened without blocking, which for reading and writing would count as the pipe's reader
-// and let a writer waiting at its other end go on; one put there meanwhile is closed at
-// once.
-bool IsPipeOrSocket(const struct stat& st)
-{
-    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
-
-int OpenNoPipe(const char* name, int flags, mode_t mode)
-{
-    struct stat st {};
-    if (::stat(name, &st) == 0 && IsPipeOrSocket(st)) {
-        errno = ENXIO;
-        return -1;
-    }
-    const int fd = ::open(name, flags | O_NONBLOCK, mode);
-    if (fd < 0)
-        return fd;
-    if (::fstat(fd, &st) == 0 && IsPipeOrSocket(st)) {
-        ::close(fd);
-        errno = ENXIO;
-        return -1;
-    }
-    if (!(flags & O_NONBLOCK))
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 // SQLite's truncation of a file, left out where the file has that size already. A database
 // leaving write-ahead logging is cut to its own size after the log was taken in, which
 // some file systems (the FUSE FAT driver) refuse even when nothing would be cut.
@@ -81,8 +49,11 @@ const char* HeldFolderVfs()
         held.zName = "tremol-held";
         held.pNext = nullptr;
         held.xFullPathname = FullPathname;
-        // The system calls are SQLite's for every file layer of its own kind.
-        Native().xSetSystemCall(&Native(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenNoPipe));
+        // The system calls are SQLite's for every file layer of its own kind. Its opens never
+        // wait on a named pipe put at a journal's or log's name after the program looked there
+        // (the open of one for reading waits for a writer, reads and writes on one for the
+        // other end): SQLite tells the refusal as a file it cannot open.
+        Native().xSetSystemCall(&Native(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutWaiting));
         Native().xSetSystemCall(&Native(), "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(&TruncateWhereNeeded));
         sqlite3_vfs_register(&held, 0);
         return held.zName;

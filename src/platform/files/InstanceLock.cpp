@@ -63,7 +63,7 @@ OpenLockFile OpenToLock(const QString& path)
     if (fd >= 0 || errno != EACCES)
         return {fd, true};
     const QByteArray native = NativePath(path);
-    const int readable = RegularOnly(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const int readable = RegularOnly(OpenWithoutWaiting(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (readable >= 0 || errno != EACCES)
         return {readable, true};
     return {RegularOnly(::open(native.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC)), false};

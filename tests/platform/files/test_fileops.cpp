@@ -2,6 +2,7 @@
 // file names the system would read otherwise: a NUL ends a name for the system, so a
 // name with one inside must never reach another file through the part before it.
 #include "platform/files/FileOps.h"
+#include "platform/files/FileState.h"
 #include "platform/files/InstanceLock.h"
 #include "platform/files/ReplacementLock.h"
 #include "platform/runtime/VbError.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -23,6 +26,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -305,6 +309,73 @@ TEST(NewFiles, NeverOpenWhatHasTheNameNorFollowALink)
     EXPECT_FALSE(QFileInfo::exists(aim));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"dangling", "existing", "pipe", "to-existing"}));
+}
+
+// Nothing the program opens by name takes a named pipe there for its reader, not even
+// without blocking: a writer waiting at the pipe's other end (another user's program) is
+// never let go by it. Each open is refused at once, and the writer still waits after it.
+// The writer is let go by the test itself at the end; that it was let go earlier shows
+// once its thread runs, which a loaded machine may put off, so a slip may pass unseen on
+// one run but never fails a sound one.
+TEST(NamedPipes, NoOpenByNameLetsAWriterAtThePipesOtherEndGoOn)
+{
+    const std::pair<const char*, std::function<void(const QString&)>> opens[] = {
+        {"ReadOwnFile", [](const QString& p) { EXPECT_FALSE(ReadOwnFile(p, 100)); }},
+        {"StateOfFile", [](const QString& p) { EXPECT_FALSE(StateOfFile(p)); }},
+        {"ShareLikeFolder", [](const QString& p) { EXPECT_FALSE(ShareLikeFolder(p, FileSharing::ReadWrite)); }},
+        {"SetOwnMode",
+         [](const QString& p) {
+             try {
+                 SetOwnMode(p, 0600);
+             } catch (const VbError&) {
+             }
+         }},
+        {"OpenOrMakeFile", [](const QString& p) { EXPECT_EQ(OpenOrMakeFile(p, 0600), -1); }},
+        {"OpenWithoutWaiting (SQLite's open)",
+         [](const QString& p) {
+             EXPECT_EQ(OpenWithoutWaiting(QFile::encodeName(p).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600), -1);
+             EXPECT_EQ(errno, ENXIO);
+         }},
+    };
+    for (const auto& [name, open] : opens) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        std::atomic<bool> writerGoesOn{false};
+        std::atomic<pid_t> writerId{0};
+        std::thread writer([&] {
+            writerId = ::gettid();
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);   // waits for a reader
+            writerGoesOn = true;
+            if (fd >= 0)
+                ::close(fd);
+        });
+        // Only a writer already waiting is let go by a reader's open: the system names the
+        // call a thread waits in.
+        const auto writerWaits = [&] {
+            const pid_t id = writerId;
+            QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(id));
+            return id != 0 && call.open(QIODevice::ReadOnly)
+                   && call.readAll().startsWith(QByteArray::number(SYS_openat) + ' ');
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!writerWaits() && waited.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(writerWaits()) << "the writer does not wait at the pipe";
+        open(QFile::decodeName(pipe));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(writerGoesOn);
+        // The test lets the writer go: it opens the pipe for reading until he has.
+        while (!writerGoesOn) {
+            const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (reader >= 0)
+                ::close(reader);
+        }
+        writer.join();
+    }
 }
 
 // A file made to be opened by others (a lock) bears its final permissions from the moment
