@@ -14,36 +14,6 @@
 
 using namespace FileOpsInternal;
 
-namespace {
-
-bool IsPipeOrSocket(const struct stat& st)
-{
-    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
-
-} // namespace
-
-int OpenWithoutWaiting(const char* name, int flags, mode_t mode)
-{
-    struct stat st {};
-    const int looked = (flags & O_NOFOLLOW) ? ::lstat(name, &st) : ::stat(name, &st);
-    if (looked == 0 && IsPipeOrSocket(st)) {
-        errno = ENXIO;
-        return -1;
-    }
-    const int fd = ::open(name, flags | O_NONBLOCK, mode);
-    if (fd < 0)
-        return fd;
-    if (::fstat(fd, &st) == 0 && IsPipeOrSocket(st)) {
-        ::close(fd);
-        errno = ENXIO;
-        return -1;
-    }
-    if (!(flags & O_NONBLOCK))
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 int CreateNewFile(const QString& path, mode_t mode)
 {
     // O_EXCL neither opens what exists nor follows a link planted under the name.

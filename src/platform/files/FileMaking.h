@@ -14,12 +14,6 @@ int CreateNewFile(const QString& path, mode_t mode);
 // system without modes or hard links it is made at its name as it comes. -1, with the
 // cause in errno (ENXIO for an entry that is no plain file), when it cannot.
 int OpenOrMakeFile(const QString& path, mode_t mode, std::optional<gid_t> group = std::nullopt);
-// Opens name with flags (and mode, where it may make the file) without waiting on a named
-// pipe or socket there: one already at the name is not opened at all, since an open for
-// reading, even without blocking, counts as the pipe's reader and lets a writer at its
-// other end go on; one put there meanwhile is closed at once. -1 with errno ENXIO for
-// such an entry, or with the cause of a failed open. The descriptor blocks as flags say.
-int OpenWithoutWaiting(const char* name, int flags, mode_t mode = 0);
 // An advisory lock (flock) taken on an open file without waiting: Failed leaves the
 // cause in errno.
 enum class LockAttempt { Taken, HeldElsewhere, Failed };

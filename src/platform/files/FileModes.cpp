@@ -1,6 +1,5 @@
 // Owners, modes, groups and sharing: who may use a file or folder; file systems that keep no modes.
 #include "platform/files/FileModes.h"
-#include "platform/files/FileMaking.h"
 #include "platform/files/FileOpsInternal.h"
 #include "platform/files/FilePaths.h"
 #include "platform/runtime/Locale.h"

@@ -1,10 +1,12 @@
-// Paths and what lies at them: the system's name, existence, folders made, sizes, deletes, moves, rights, volumes.
+// Paths and what lies at them: the system's name, existence, folders made, sizes, deletes, moves, rights, volumes, opens that never wait.
 #include "platform/files/FilePaths.h"
 #include "platform/files/FileOpsInternal.h"
 #include "platform/runtime/VbError.h"
 #include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -154,4 +156,34 @@ bool SameFile(const QString& a, const QString& b)
 {
     std::error_code ec;
     return !HasNul(a) && !HasNul(b) && fs::equivalent(P(a), P(b), ec) && !ec;
+}
+
+namespace {
+
+bool IsPipeOrSocket(const struct stat& st)
+{
+    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+}   // namespace
+
+int OpenWithoutWaiting(const char* name, int flags, mode_t mode)
+{
+    struct stat st {};
+    const int looked = (flags & O_NOFOLLOW) ? ::lstat(name, &st) : ::stat(name, &st);
+    if (looked == 0 && IsPipeOrSocket(st)) {
+        errno = ENXIO;
+        return -1;
+    }
+    const int fd = ::open(name, flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    if (::fstat(fd, &st) == 0 && IsPipeOrSocket(st)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }

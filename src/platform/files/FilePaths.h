@@ -1,9 +1,10 @@
 #pragma once
-// Paths and what lies at them: the system's name, existence, folders made, sizes, deletes, moves, rights, volumes.
+// Paths and what lies at them: the system's name, existence, folders made, sizes, deletes, moves, rights, volumes, opens that never wait.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <sys/types.h>
 
 // The path as the system takes it. A path with a NUL in it, which the system would cut
 // short there and so take for another file, is error 52; a test for a file or folder
@@ -42,3 +43,9 @@ QStringList Drives();
 QStringList SubFolders(const QString& path);
 // Whether two paths name the same existing file, links followed.
 bool SameFile(const QString& a, const QString& b);
+// Opens name with flags (and mode, where it may make the file) without waiting on a named
+// pipe or socket there: one already at the name is not opened at all, since an open for
+// reading, even without blocking, counts as the pipe's reader and lets a writer at its
+// other end go on; one put there meanwhile is closed at once. -1 with errno ENXIO for
+// such an entry, or with the cause of a failed open. The descriptor blocks as flags say.
+int OpenWithoutWaiting(const char* name, int flags, mode_t mode = 0);
