@@ -2,6 +2,7 @@
 // The program's error numbers and words for failed file operations.
 #include <QString>
 #include <cstdint>
+#include <sys/types.h>
 
 // The program's error number for a failed file operation by its system error (errno):
 // 70 when it was refused, missing (53 for a file, 76 for a folder) when the file or a
@@ -12,3 +13,5 @@ QString WriteFailureText(int systemError);
 // The program's words for a lock file that cannot be opened or locked, by its system
 // error (errno).
 QString LockFailureText(int systemError);
+// What an entry is, by its mode, in words ("a named pipe", "a folder", "a file").
+QString EntryKindText(mode_t mode);
