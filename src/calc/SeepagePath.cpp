@@ -1,6 +1,5 @@
 #include "SeepagePath.h"
 #include "Geometry.h"
-#include "InputOrder.h"
 #include "MaxTree.h"
 #include "SearchWork.h"
 #include "SingleMath.h"
