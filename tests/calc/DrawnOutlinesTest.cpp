@@ -127,14 +127,7 @@ TEST(DrawnRecords, EachIsRefusedNamingItsRowsOrComputedAlongItsOutlineAtTheHandF
         }
         // Now and then through the database too: the tables hold what was computed.
         if (n % 200 == 0) {
-            {
-                Transaction store(p.cnnX());
-                if (n == 0)
-                    StoreRecord(p, ID, r);
-                else
-                    StoreInput(p, ID, r);
-                store.Commit();
-            }
+            StoreInOneCommit(p, r);
             ASSERT_TRUE(CalculatedWithoutABox(p));
             EXPECT_EQ(ResultRows(p, "A2"), a2);
             EXPECT_EQ(ResultRows(p, "A3"), a3);

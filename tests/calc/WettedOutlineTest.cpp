@@ -190,14 +190,7 @@ TEST(WettedOutline, EveryPieceUnderWaterStandsInTheTablesOnce)
             name << " (" << q[0] << "; " << q[1] << ")";
         SCOPED_TRACE(name.str());
 
-        {
-            Transaction store(p.cnnX());   // one commit rather than one for each row
-            if (n == 0)
-                StoreRecord(p, ID, r);
-            else
-                StoreInput(p, ID, r);
-            store.Commit();
-        }
+        StoreInOneCommit(p, r);
         ASSERT_TRUE(CalculatedWithoutABox(p));
         const std::vector<Row> a2 = ResultRows(p, "A2"), a3 = ResultRows(p, "A3");
         const std::array<float, 4> A1 = BaseComponents(p);
