@@ -7,7 +7,6 @@
 #include "DrawnRecords.h"
 #include "TablePieces.h"
 #include "calc/RecordCalculation.h"
-#include "platform/database/Ado.h"
 #include "platform/runtime/VbError.h"
 #include <algorithm>
 #include <cmath>

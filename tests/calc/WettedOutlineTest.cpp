@@ -3,7 +3,6 @@
 // the structure once, each with the components its direction allows and the same figure
 // on both sides of every vertex.
 #include "TablePieces.h"
-#include "platform/database/Ado.h"
 #include <algorithm>
 #include <cmath>
 #include <random>
