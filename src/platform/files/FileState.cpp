@@ -68,7 +68,8 @@ std::optional<FileState> StateOfFile(const QString& path)
     if (fd < 0)
         return std::nullopt;
     std::optional<FileState> state;
-    struct stat before {}, after {};
+    struct stat before {};
+    struct stat after {};
     if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode)) {
         if (const std::optional<QByteArray> checksum = Sha256(fd)) {
             state = FileState{int64_t(before.st_size),
