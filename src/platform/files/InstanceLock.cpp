@@ -31,11 +31,7 @@ bool Named(int fd, const QString& path)
 // program does, since each holds its lock alone.
 bool HeldOnlyShared(int fd)
 {
-    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
+    return Uninterrupted([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) == 0;
 }
 
 // The lock file open to be locked: made or opened for writing as this program makes it.

@@ -31,6 +31,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utime.h>
+#include <vector>
 
 // A shared folder gets what its parent grants the others; a folder of per-user folders
 // lets each remove only his own; the user's own folder that grants less is widened.
@@ -422,6 +423,32 @@ TEST(NamedPipes, WhatTakesAFilesNameBetweenTheLookAndTheOpenIsNotKept)
         c.open(file);
         SetBetweenLookAndOpen({});
         EXPECT_EQ(moved, 1);
+    }
+}
+
+// A system call interrupted by a signal is made again, as often as it is interrupted; any
+// other failure, and a success, is given back at once.
+TEST(FileErrors, AnInterruptedCallIsMadeAgain)
+{
+    const struct {
+        std::vector<int> errors;   // each call's errno, or 0 where it gives 5
+        ssize_t result;
+        int error;
+    } cases[] = {
+        {{0}, 5, 0},
+        {{EINTR, EINTR, 0}, 5, 0},
+        {{EINTR, EAGAIN, 0}, -1, EAGAIN},
+    };
+    for (const auto& c : cases) {
+        std::size_t calls = 0;
+        errno = 0;
+        const ssize_t result = Uninterrupted([&]() -> ssize_t {
+            errno = c.errors[calls++];
+            return errno == 0 ? 5 : -1;
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(calls, c.result == 5 ? c.errors.size() : c.errors.size() - 1);
     }
 }
 
