@@ -38,7 +38,8 @@ QString LoginOf(uid_t uid)
 // nobody may.
 QString UsersFolderRisk(const QString& benutzer, const QString& suite)
 {
-    struct stat folder {}, root {};
+    struct stat folder {};
+    struct stat root {};
     if (::stat(NativePath(benutzer).constData(), &folder) != 0 || ::stat(NativePath(suite).constData(), &root) != 0)
         return QString();
     const bool open = (folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's error numbers and words for failed file operations.
 #include <QString>
+#include <cerrno>
 #include <cstdint>
 
 // The program's error number for a failed file operation by its system error (errno):
@@ -12,3 +13,14 @@ QString WriteFailureText(int systemError);
 // The program's words for a lock file that cannot be opened or locked, by its system
 // error (errno).
 QString LockFailureText(int systemError);
+// What a system call (made by call) gives, made again for as long as a signal interrupts it
+// (-1 with errno EINTR): every read, write and lock in a loop goes through it.
+template <typename Call>
+auto Uninterrupted(const Call& call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR)
+            return result;
+    }
+}

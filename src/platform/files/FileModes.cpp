@@ -70,7 +70,8 @@ bool KeepEntriesToTheirOwners(const QString& folder)
 void CreateSharedFolder(const QString& path, Sharing sharing)
 {
     CreateFolder(path);
-    struct stat parent {}, own {};
+    struct stat parent {};
+    struct stat own {};
     if (!Status(ParentFolder(QFileInfo(path).absoluteFilePath()), parent) || !Status(path, own)
         || own.st_uid != ::geteuid())
         return;   // another user's folder stays as its owner made it
@@ -113,7 +114,8 @@ bool ShareLikeFolder(const QString& file, FileSharing sharing)
     const int fd = OpenWithoutWaiting(NativePath(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat own {}, folder {};
+    struct stat own {};
+    struct stat folder {};
     const bool shared = ::fstat(fd, &own) == 0 && Status(QFileInfo(file).absolutePath(), folder)
                         && GiveModeAndGroup(fd, SharedFileMode(own.st_mode, folder.st_mode, sharing), folder.st_gid);
     const int error = errno;

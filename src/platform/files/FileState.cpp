@@ -40,9 +40,9 @@ std::optional<QByteArray> Sha256(int fd)
         return std::nullopt;
     std::vector<char> buffer(1 << 20);
     ssize_t n = 0;
-    for (off_t offset = 0; (n = ::pread(fd, buffer.data(), buffer.size(), offset)) > 0 || (n < 0 && errno == EINTR);
-         offset += std::max<ssize_t>(n, 0))
-        if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), size_t(n)) != 1)
+    for (off_t offset = 0; (n = Uninterrupted([&] { return ::pread(fd, buffer.data(), buffer.size(), offset); })) > 0;
+         offset += n)
+        if (EVP_DigestUpdate(ctx.get(), buffer.data(), size_t(n)) != 1)
             return std::nullopt;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -68,7 +68,8 @@ std::optional<FileState> StateOfFile(const QString& path)
     if (fd < 0)
         return std::nullopt;
     std::optional<FileState> state;
-    struct stat before {}, after {};
+    struct stat before {};
+    struct stat after {};
     if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode)) {
         if (const std::optional<QByteArray> checksum = Sha256(fd)) {
             state = FileState{int64_t(before.st_size),

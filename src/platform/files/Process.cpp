@@ -20,7 +20,9 @@ bool OthersMayWrite(const struct stat& st) { return st.st_mode & (S_IWGRP | S_IW
 // nobody but them can have put it there or changed it.
 QString UntrustedBecause(const QString& path, uid_t owner, const QString& suite)
 {
-    struct stat entry {}, file {}, folder {};
+    struct stat entry {};
+    struct stat file {};
+    struct stat folder {};
     if (::lstat(NativePath(path).constData(), &entry) != 0)
         return QString();   // gone: the start names that
     const QString target = QFileInfo(path).canonicalFilePath();
