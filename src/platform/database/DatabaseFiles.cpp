@@ -106,7 +106,7 @@ public:
         // A journal or log beside the file that the user may not read stops SQLite, which
         // names the database: that file is named instead.
         // So does one that is no regular file (put there since the open looked).
-        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN) {
+        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN && !ShowsNothingBeside(path_)) {
             RefuseNoRegularFilesBeside(path_);
             for (const QString& beside : FilesBeside(path_))
                 if (EntryExists(beside))
@@ -123,7 +123,8 @@ private:
     }
     void Open()
     {
-        RefuseNoRegularFilesBeside(path_);
+        if (!ShowsNothingBeside(path_))
+            RefuseNoRegularFilesBeside(path_);
         if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags_, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
             const DatabaseFailure error = DatabaseError(db_, path_);
@@ -360,6 +361,10 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
         NoDatabase(source);
     const QString file = FileToReplace(target);
     const QString partial = NewPartial(file);
+    // The new file is the user's own, written whole before its rename: SQLite is shown
+    // nothing beside it, so that nobody's entry at its journal's or log's names is read,
+    // followed, waited on or in the way.
+    const NothingBeside alone(partial);
     try {
         {
             // Read-write, so that a hot journal of an interrupted write is rolled back.
@@ -394,7 +399,8 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
         PutInPlace(partial, file);
         return old.was();
     } catch (...) {
-        RemoveWithJournal(partial);
+        // It never had a journal: what lies at that name is somebody else's.
+        QFile::remove(partial);
         throw;
     }
 }
