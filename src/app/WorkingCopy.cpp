@@ -426,6 +426,8 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
     // settles it: the question is then about what the project holds, and the hold changes
     // nothing the user was asked about.
     try {
+        // Not into a file of more names than the project's, though: that is said first.
+        RefuseJournalIntoFileOfManyNames(target);
         if (FileExists(target + QStringLiteral("-journal")))
             IsDatabaseWithTables(target, {}, &run.saves.DatabaseWait());
         SettleWriteAheadLogging(target, &run.saves.DatabaseWait());

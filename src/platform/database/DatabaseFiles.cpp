@@ -123,8 +123,10 @@ private:
     }
     void Open()
     {
-        if (!ShowsNothingBeside(path_))
+        if (!ShowsNothingBeside(path_)) {
             RefuseNoRegularFilesBeside(path_);
+            RefuseJournalIntoFileOfManyNames(path_);
+        }
         if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags_, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
             const DatabaseFailure error = DatabaseError(db_, path_);

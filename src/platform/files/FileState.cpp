@@ -200,6 +200,31 @@ void RefuseNoRegularFilesBeside(const QString& database)
     }
 }
 
+void RefuseJournalIntoFileOfManyNames(const QString& database)
+{
+    struct stat st {};
+    if (!Look(database, st) || !S_ISREG(st.st_mode) || st.st_nlink <= 1)
+        return;
+    for (const QString& beside : FilesBeside(database).mid(0, 2)) {   // the journal and the log
+        struct stat entry {};
+        if (::lstat(NativePath(beside).constData(), &entry) != 0)
+            continue;
+        throw VbError(VbErr::FileAccess,
+                      database + QStringLiteral(": ")
+                          + ProgramText("The file has %1 names (hard links), and beside it lies %2: rolled back or "
+                                        "taken in, it would be written into the file under each of its names. The "
+                                        "file is not opened and stays as it is until that is removed (by its owner "
+                                        "or the administrator) or the file's other names are.",
+                                        "Die Datei hat %1 Namen (harte Verknüpfungen), und neben ihr liegt %2: "
+                                        "zurückgespielt oder übernommen, würde es unter jedem ihrer Namen in die "
+                                        "Datei geschrieben. Die Datei wird nicht geöffnet und bleibt unverändert, "
+                                        "bis es (von seinem Besitzer oder dem Administrator) entfernt ist oder ihre "
+                                        "anderen Namen es sind.")
+                                .arg(qulonglong(st.st_nlink))
+                                .arg(beside));
+    }
+}
+
 std::optional<FileState> ChangedSince(const QString& path, const FileState& known)
 {
     if (known.stamp && !known.stamp->commits.writeAheadLogging) {

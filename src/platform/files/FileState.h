@@ -77,6 +77,12 @@ QStringList FilesBeside(const QString& database);
 // included) is refused with error 75, naming it, what it is and that it must be removed;
 // nothing is opened. No entry there passes.
 void RefuseNoRegularFilesBeside(const QString& database);
+// SQLite rolls a journal beside a database back into it, and takes a log into it, at its
+// first read: into every file of the database's names. A database file with more than one
+// name (hard links, which another user may make to a file of the user's own where the
+// system lets him) is not opened while a journal or log lies beside it: error 75 names it,
+// how many names it has and what lies beside it; nothing is written into it.
+void RefuseJournalIntoFileOfManyNames(const QString& database);
 
 // Which file a name shows: its device and inode, links followed.
 struct FileId {
