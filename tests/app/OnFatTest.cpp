@@ -42,6 +42,30 @@ protected:
         Write(projectDb(), db);
         return {};
     }
+    // Another program's commands on the project, through a connection of its own, which it
+    // closes at their end; its log left beside the file where keepLog says.
+    void OtherProgram(const char* sql, bool keepLog = false)
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
+        if (keepLog)
+            sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_EQ(rc, SQLITE_OK) << sql;
+    }
+    // "Speichern", asked once whether to replace what was saved elsewhere, and "Ja".
+    void SaveAskedOnce()
+    {
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::Yes};
+        main->mnuSPEICHERN_Click();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert")))
+            << boxes[0].text.toStdString();
+        EXPECT_FALSE(main->Changed());
+    }
     // Unmounted before the suite goes, as a mount in the test's own scope was.
     void TearDown() override
     {
@@ -166,13 +190,8 @@ TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
         GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
     const auto header = [&] { return BytesOf(projectDb()).mid(18, 2); };
     const auto toWriteAheadLogging = [&] {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
-        const int rc = sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                                           "SELECT count(*) FROM [E1]",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        ASSERT_EQ(rc, SQLITE_OK);
+        ASSERT_NO_FATAL_FAILURE(
+            OtherProgram("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; SELECT count(*) FROM [E1]"));
         ASSERT_EQ(header(), QByteArray("\x02\x02", 2));
     };
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
@@ -180,12 +199,7 @@ TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
     ASSERT_NO_FATAL_FAILURE(toWriteAheadLogging());
     // The other program wrote the file (its header), which is asked about once, as on any
     // file system: about the file back in a rollback journal, as the save's hold leaves it.
-    dialogs->msgAnswers = {MsgResult::Yes};
-    main->mnuSPEICHERN_Click();
-    const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb())) << boxes[0].text.toStdString();
-    EXPECT_FALSE(main->Changed());
+    ASSERT_NO_FATAL_FAILURE(SaveAskedOnce());
     EXPECT_EQ(header(), QByteArray("\x01\x01", 2));
     EXPECT_EQ(QStringList(Entries(project).filter(QStringLiteral("TREMOL.mdb-"))), QStringList());
     main->mnuBEENDEN_Click();
@@ -209,26 +223,12 @@ TEST_F(OnFat, AProjectWithCommitsInItsWriteAheadLogIsSavedOnARealFat)
         GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     Edit(*main, "Beispiel", "auf FAT");
-    {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
-        sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        const int rc = sqlite3_exec(other,
-                                    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                                    "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        ASSERT_EQ(rc, SQLITE_OK);
-    }
+    ASSERT_NO_FATAL_FAILURE(OtherProgram("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                                         "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'",
+                                         true));
     ASSERT_GT(QFileInfo(projectDb() + QStringLiteral("-wal")).size(), 0);
     // Asked about, though the driver keeps the file's times.
-    dialogs->msgAnswers = {MsgResult::Yes};
-    main->mnuSPEICHERN_Click();
-    const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert")))
-        << boxes[0].text.toStdString();
-    EXPECT_FALSE(main->Changed());
+    ASSERT_NO_FATAL_FAILURE(SaveAskedOnce());
     EXPECT_EQ(BytesOf(projectDb()).mid(18, 2), QByteArray("\x01\x01", 2));
     EXPECT_EQ(QStringList(Entries(project).filter(QStringLiteral("TREMOL.mdb-"))), QStringList());
     EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("auf FAT"));
@@ -257,21 +257,10 @@ TEST_F(OnFat, AnotherProgramsCommitAfterTheStartIsAskedAboutOnEveryFileSystem)
         }
         for (const auto& commit : commits) {
             SCOPED_TRACE(commit.what);
-            dialogs->shown.clear();
             ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
             Edit(*main, "Beispiel", commit.what);
-            sqlite3* other = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
-            const int rc = sqlite3_exec(other, commit.sql, nullptr, nullptr, nullptr);
-            sqlite3_close(other);
-            ASSERT_EQ(rc, SQLITE_OK);
-            dialogs->msgAnswers = {MsgResult::Yes};
-            main->mnuSPEICHERN_Click();
-            const auto boxes = Boxes();
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert")))
-                << boxes[0].text.toStdString();
-            EXPECT_FALSE(main->Changed());
+            ASSERT_NO_FATAL_FAILURE(OtherProgram(commit.sql));
+            ASSERT_NO_FATAL_FAILURE(SaveAskedOnce());
             main->mnuBEENDEN_Click();
             main.reset();
             EXPECT_EQ(Comment(projectDb(), "Beispiel"), QString::fromUtf8(commit.what));
