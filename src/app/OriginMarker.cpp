@@ -15,6 +15,10 @@ const char* const Device = "device";
 const char* const Inode = "inode";
 const char* const ChangedNs = "changed-ns";
 const char* const ModifiedNs = "modified-ns";
+const char* const ChangeCounter = "change-counter";
+const char* const WriteAheadLogging = "wal-mode";
+const char* const LogSize = "wal-size";
+const char* const LogHeader = "wal-header";
 const char* const Kept = "kept";
 const char* const PendingSize = "pending-size";
 const char* const PendingChecksum = "pending-sha256";
@@ -62,6 +66,14 @@ Origin ReadOrigin(const QString& copy)
             stamp.changedNs = value.toLongLong(&number), ++stampParts;
         else if (key == ModifiedNs)
             stamp.modifiedNs = value.toLongLong(&number), ++stampParts;
+        else if (key == ChangeCounter)
+            stamp.commits.changeCounter = value.toUInt(&number), ++stampParts;
+        else if (key == WriteAheadLogging)
+            stamp.commits.writeAheadLogging = value == "1", ++stampParts;
+        else if (key == LogSize)
+            stamp.commits.logSize = value.toLongLong(&number), ++stampParts;
+        else if (key == LogHeader)
+            stamp.commits.logHeader = value, ++stampParts;
         else if (key == Kept)
             origin.kept = value == "1";
         else if (key == PendingSize)
@@ -70,7 +82,9 @@ Origin ReadOrigin(const QString& copy)
             pending.checksum = value;
         ok = ok && number;
     }
-    if (stampParts == 4)
+    // A stamp without the marks of commits (an older version's) is not whole: the file is
+    // read at the next check.
+    if (stampParts == 8)
         state.stamp = stamp;
     if (ok && sized && !state.checksum.isEmpty())
         origin.base = state;
@@ -93,6 +107,11 @@ void WriteOrigin(const QString& copy, const Origin& origin)
             text += QByteArray(Inode) + '=' + QByteArray::number(qulonglong(s.stamp->inode)) + '\n';
             text += QByteArray(ChangedNs) + '=' + QByteArray::number(qint64(s.stamp->changedNs)) + '\n';
             text += QByteArray(ModifiedNs) + '=' + QByteArray::number(qint64(s.stamp->modifiedNs)) + '\n';
+            const CommitMarks& commits = s.stamp->commits;
+            text += QByteArray(ChangeCounter) + '=' + QByteArray::number(commits.changeCounter) + '\n';
+            text += QByteArray(WriteAheadLogging) + '=' + (commits.writeAheadLogging ? "1" : "0") + '\n';
+            text += QByteArray(LogSize) + '=' + QByteArray::number(qint64(commits.logSize)) + '\n';
+            text += QByteArray(LogHeader) + '=' + commits.logHeader + '\n';
         }
     }
     if (origin.kept)

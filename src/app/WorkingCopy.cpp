@@ -438,11 +438,15 @@ bool WorkingCopy::CopyBack(const QString& copy, const QString& target, const QSt
         CommandWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), title, giveUp, CommandWaits::Of::File),
         std::nullopt};
     // A journal of a write cut short beside the project is rolled back first, as any reader
-    // of the project would: the question is then about what the project holds, and the
-    // roll-back under the save's hold changes nothing the user was asked about.
+    // of the project would, and a project in write-ahead logging settled as the save's hold
+    // settles it: the question is then about what the project holds, and the hold changes
+    // nothing the user was asked about.
     try {
+        // Not into a file of more names than the project's, though: that is said first.
+        RefuseJournalIntoFileOfManyNames(target);
         if (FileExists(target + QStringLiteral("-journal")))
             IsDatabaseWithTables(target, {}, &run.saves.DatabaseWait());
+        SettleWriteAheadLogging(target, &run.saves.DatabaseWait());
     } catch (const VbError&) {
         // A wait on another program using the project, given up: as a "No" at the question.
         if (!run.saves.DatabaseWait().GivenUp())

@@ -1,5 +1,6 @@
 #include "InputOrder.h"
 #include "Geometry.h"
+#include "OutlineWalk.h"
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -125,34 +126,34 @@ public:
         for (std::size_t b = 0; b < n; ++b)
             order_.push_back(b);
         boxes_.resize(4 * n);
-        build(1, 0, n);
+        Build(1, 0, n);
     }
 
-    bool holds(float x, float z) const
+    bool Holds(float x, float z) const
     {
-        return anyNear(Box{x, x, z, z}, [&](std::size_t a, std::size_t b) {
+        return AnyNear(Box{x, x, z, z}, [&](std::size_t a, std::size_t b) {
             return DistanceFromSegment(x, z, s_.XB[a], s_.ZB[a], s_.XB[b], s_.ZB[b]) <= OnOutlineTolerance;
         });
     }
 
     // Whether every point of the piece (x1, z1)-(x2, z2) lies within the tolerance of the
     // outline: the spans of the piece near it leave no gap.
-    bool runsAlong(float x1, float z1, float x2, float z2) const
+    bool RunsAlong(float x1, float z1, float x2, float z2) const
     {
         if (x1 == x2 && z1 == z2)
-            return holds(x1, z1);
-        return gapsFromTheOutline(x1, z1, x2, z2).empty();
+            return Holds(x1, z1);
+        return GapsFromTheOutline(x1, z1, x2, z2).empty();
     }
 
     // Whether a part of the piece (x1, z1)-(x2, z2) lies behind the outline, beyond the
     // tolerance: in the structure, which lies on the side away from the soil (towards
     // greater x on the left side, smaller x on the right). Off the outline the piece
     // cannot change sides, so one point of each gap tells.
-    bool entersTheStructure(float x1, float z1, float x2, float z2, bool left) const
+    bool EntersTheStructure(float x1, float z1, float x2, float z2, bool left) const
     {
-        for (const Span& gap : gapsFromTheOutline(x1, z1, x2, z2)) {
+        for (const Span& gap : GapsFromTheOutline(x1, z1, x2, z2)) {
             const double t = (gap.lo + gap.hi) / 2;
-            if (behind(x1 + t * (double(x2) - x1), z1 + t * (double(z2) - z1), left))
+            if (Behind(x1 + t * (double(x2) - x1), z1 + t * (double(z2) - z1), left))
                 return true;
         }
         return false;
@@ -161,11 +162,11 @@ public:
 private:
     // The stretches of the piece's parameter t in [0, 1] farther than the tolerance from
     // every segment: what the spans of the piece near each segment leave uncovered.
-    std::vector<Span> gapsFromTheOutline(float x1, float z1, float x2, float z2) const
+    std::vector<Span> GapsFromTheOutline(float x1, float z1, float x2, float z2) const
     {
         const double dx = double(x2) - x1, dz = double(z2) - z1;
         std::vector<Span> near;
-        anyNear(Box{std::min(x1, x2), std::max(x1, x2), std::min(z1, z2), std::max(z1, z2)},
+        AnyNear(Box{std::min(x1, x2), std::max(x1, x2), std::min(z1, z2), std::max(z1, z2)},
                 [&](std::size_t a, std::size_t b) {
                     Span s = WithinReachOfSegment(x1, z1, dx, dz, s_.XB[a], s_.ZB[a], s_.XB[b], s_.ZB[b],
                                                   OnOutlineTolerance);
@@ -194,11 +195,11 @@ private:
     // outline an odd number of times. The outline, closed far on the structure's side, bounds
     // the structure; each segment counts from its upper end to just above its lower one, so
     // that a ray through a node crosses once and level segments not at all.
-    bool behind(double x, double z, bool left) const
+    bool Behind(double x, double z, bool left) const
     {
         constexpr double far = std::numeric_limits<double>::infinity();
         bool odd = false;
-        anyNear(Box{left ? -far : x, left ? x : far, z, z}, [&](std::size_t a, std::size_t b) {
+        AnyNear(Box{left ? -far : x, left ? x : far, z, z}, [&](std::size_t a, std::size_t b) {
             const double za = s_.ZB[a], zb = s_.ZB[b];
             if ((za <= z) == (zb <= z))
                 return false;
@@ -214,19 +215,19 @@ private:
         double left, right, top, bottom;
     };
 
-    Box boxOf(std::size_t segment) const
+    Box BoxOf(std::size_t segment) const
     {
-        const auto [a, b] = ends(segment);
+        const auto [a, b] = Ends(segment);
         return {std::min(s_.XB[a], s_.XB[b]), std::max(s_.XB[a], s_.XB[b]), std::min(s_.ZB[a], s_.ZB[b]),
                 std::max(s_.ZB[a], s_.ZB[b])};
     }
 
     // The box of the segments order_[lo, hi) at node, and below it the boxes of its halves.
-    void build(std::size_t node, std::size_t lo, std::size_t hi)
+    void Build(std::size_t node, std::size_t lo, std::size_t hi)
     {
-        Box box = boxOf(order_[lo]);
+        Box box = BoxOf(order_[lo]);
         for (std::size_t pos = lo + 1; pos < hi; ++pos) {
-            const Box more = boxOf(order_[pos]);
+            const Box more = BoxOf(order_[pos]);
             box = {std::min(box.left, more.left), std::max(box.right, more.right), std::min(box.top, more.top),
                    std::max(box.bottom, more.bottom)};
         }
@@ -235,42 +236,42 @@ private:
             return;
         const bool wide = box.right - box.left > box.bottom - box.top;
         const auto centre = [&](std::size_t segment) {
-            const Box b = boxOf(segment);
+            const Box b = BoxOf(segment);
             return wide ? b.left + b.right : b.top + b.bottom;
         };
         const std::size_t mid = (lo + hi) / 2;
         std::nth_element(order_.begin() + std::ptrdiff_t(lo), order_.begin() + std::ptrdiff_t(mid),
                          order_.begin() + std::ptrdiff_t(hi),
                          [&](std::size_t a, std::size_t b) { return centre(a) < centre(b); });
-        build(2 * node, lo, mid);
-        build(2 * node + 1, mid, hi);
+        Build(2 * node, lo, mid);
+        Build(2 * node + 1, mid, hi);
     }
 
     // Calls near(a, b) for the outline's segments a-b whose boxes come within the tolerance
     // of the box asked for, until it returns true; true if it did.
     template <class Near>
-    bool anyNear(const Box& asked, Near near) const
+    bool AnyNear(const Box& asked, Near near) const
     {
         const double reach = OnOutlineTolerance;
         const Box within{asked.left - reach, asked.right + reach, asked.top - reach, asked.bottom + reach};
-        return anyNear(within, near, 1, 0, order_.size());
+        return AnyNear(within, near, 1, 0, order_.size());
     }
     template <class Near>
-    bool anyNear(const Box& within, Near& near, std::size_t node, std::size_t lo, std::size_t hi) const
+    bool AnyNear(const Box& within, Near& near, std::size_t node, std::size_t lo, std::size_t hi) const
     {
         const Box& box = boxes_[node];
         if (box.left > within.right || box.right < within.left || box.top > within.bottom || box.bottom < within.top)
             return false;
         if (hi - lo == 1) {
-            const auto [a, b] = ends(order_[lo]);
+            const auto [a, b] = Ends(order_[lo]);
             ++tests_;
             return near(a, b);
         }
         const std::size_t mid = (lo + hi) / 2;
-        return anyNear(within, near, 2 * node, lo, mid) || anyNear(within, near, 2 * node + 1, mid, hi);
+        return AnyNear(within, near, 2 * node, lo, mid) || AnyNear(within, near, 2 * node + 1, mid, hi);
     }
 
-    std::pair<std::size_t, std::size_t> ends(std::size_t segment) const
+    std::pair<std::size_t, std::size_t> Ends(std::size_t segment) const
     {
         return s_.ZB.size() > 1 ? std::pair{segment, segment + 1} : std::pair{segment, segment};
     }
@@ -288,7 +289,7 @@ namespace {
 std::size_t FirstHeld(const OutlineSegments& outline, const SideInput& s)
 {
     std::size_t i = 0;
-    while (i < s.ZST.size() && !outline.holds(s.XST[i], s.ZST[i]))
+    while (i < s.ZST.size() && !outline.Holds(s.XST[i], s.ZST[i]))
         ++i;
     return i;
 }
@@ -301,14 +302,31 @@ std::optional<OutlineLeft> OffTheOutline(const SideInput& s, int16_t K, std::siz
     const std::size_t first = FirstHeld(outline, s);
     // In front of the face the line runs through the soil, wherever it goes there.
     for (std::size_t i = 1; i <= first && i < s.ZST.size(); ++i) {
-        if (outline.entersTheStructure(s.XST[i - 1], s.ZST[i - 1], s.XST[i], s.ZST[i], K == LeftSide))
-            return OutlineLeft{i, true, true};
+        if (outline.EntersTheStructure(s.XST[i - 1], s.ZST[i - 1], s.XST[i], s.ZST[i], K == LeftSide))
+            return OutlineLeft{i, OutlineLeft::IntoTheStructure};
     }
+    // From there on it follows the outline the way it is typed, point by point.
+    std::optional<OutlinePos> at;
+    if (first < s.ZST.size())
+        at = NextOnTheOutline(s, {}, s.XST[first], s.ZST[first]);
     for (std::size_t i = first + 1; i < s.ZST.size(); ++i) {
-        if (!outline.holds(s.XST[i], s.ZST[i]))
-            return OutlineLeft{i, false};
-        if (!outline.runsAlong(s.XST[i - 1], s.ZST[i - 1], s.XST[i], s.ZST[i]))
-            return OutlineLeft{i, true};
+        if (!outline.Holds(s.XST[i], s.ZST[i]))
+            return OutlineLeft{i, OutlineLeft::OffThePoint};
+        at = NextOnTheOutline(s, *at, s.XST[i], s.ZST[i]);
+        if (!at)
+            return OutlineLeft{i, OutlineLeft::Back};
+        if (!outline.RunsAlong(s.XST[i - 1], s.ZST[i - 1], s.XST[i], s.ZST[i]))
+            return OutlineLeft{i, OutlineLeft::OffThePiece};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> RisesAboveTheLevel(const SideInput& s, float level)
+{
+    const OutlinePos reach = FirstReach(s, level);
+    for (std::size_t k = reach.segment + 1; k < s.ZB.size(); ++k) {
+        if (s.ZB[k] < level)
+            return k;
     }
     return std::nullopt;
 }

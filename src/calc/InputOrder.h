@@ -43,22 +43,28 @@ inline constexpr double OnOutlineTolerance = 0.0071;
 
 // Where a flow line leaves the soil in front of the structure or the structure's outline: a
 // piece before its first point on the outline that runs into the structure, a point after
-// it off the outline, or a piece between two points on it that cuts across (through the
-// structure, or past a corner it skips).
+// it off the outline or behind the one before it along the outline, or a piece between two
+// points on it that cuts across (through the structure, or past a corner it skips).
 struct OutlineLeft {
+    enum How { IntoTheStructure, OffThePoint, Back, OffThePiece };
     std::size_t point;            // the point off the outline, or the piece's lower end
-    bool piece;                   // the piece from the point before
-    bool inFront = false;         // that piece lies before the first point on the outline
+    How how;
 };
 
 // Where the flow line of side K first leaves the soil in front of the face or, after its
 // first point on the structure's outline, the outline. The pressures are those of the water
 // along the structure: up to where the line meets the outline it runs through the soil (an
 // entry or exit piece, or a line towards the face), and from there each of its pieces runs
-// along the outline, within the tolerance, down to the base corner. None for a line that
-// does. segmentTests grows by the outline segments the search tested.
+// along the outline, within the tolerance, onwards the way the outline is typed, down to the
+// base corner. None for a line that does. segmentTests grows by the outline segments the
+// search tested.
 std::optional<OutlineLeft> OffTheOutline(const SideInput& s, int16_t K, std::size_t& segmentTests);
 std::optional<OutlineLeft> OffTheOutline(const SideInput& s, int16_t K);
+
+// The first node of the outline above the level after the water has reached the outline
+// going down from its top: the end of a piece that rises out of the water again. None where
+// the outline, once under water, stays there.
+std::optional<std::size_t> RisesAboveTheLevel(const SideInput& s, float level);
 
 // The position of the flow line's first point on the structure's outline (within the
 // tolerance above); the number of its points when none lies on it.

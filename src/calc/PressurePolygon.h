@@ -1,58 +1,54 @@
 #pragma once
-// The pressure polygon of each side: from the groundwater level along the structure
-// and the flow line down to the base corner, with a vertex at every layer boundary,
-// flow-line point and structure node; and the actual water pressure at each vertex.
+// The pressure polygon of each side: the structure's outline from where the water meets it
+// down to the base corner, in the order the outline is typed, with a vertex at every node,
+// every point of the flow line on it and every depth where the head lost changes its rate;
+// and the actual water pressure at each vertex.
 #include "CalcInput.h"
 #include "SeepagePath.h"
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// A polygon as it is built, point by point.
-struct PolygonPoints {
-    std::vector<float> X, Z;
-    // Appends a point, keeping the list within the Integer range.
-    void add(float x, float z);
-    std::size_t size() const { return Z.size(); }
+// Where a vertex takes the head lost from. Above the flow line's first point on the outline
+// (before it, along the outline) the face meets water that has lost the head lost where the
+// typed line first reaches the vertex's depth. From that point on the vertex lies on the
+// line: at its point `point`, or inside its piece from `point` to `point + 1`.
+struct VertexSource {
+    bool onTheLine = false;
+    bool atThePoint = false;
+    std::size_t point = 0;
+    bool operator==(const VertexSource&) const = default;
 };
 
-// The first two passes of KVXPOLYGON. From the level point (when it lies above the flow
-// line, with the structure nodes between) along the flow line, with the layer depths
-// strictly between its points; a point at a layer depth takes the structure's x there.
-PolygonPoints AlongFlowLine(float XGW, float ZGW, const std::vector<float>& XS, const std::vector<float>& ZS,
-                            const std::vector<float>& XST, const std::vector<float>& ZST,
-                            const std::vector<float>& XB, const std::vector<float>& ZB);
-// The structure nodes between and at the points of the first pass; a polygon piece at
-// the depth of a horizontal outline segment takes that segment's x values.
-PolygonPoints WithStructureNodes(const PolygonPoints& P, const std::vector<float>& XB, const std::vector<float>& ZB);
+// One side's polygon (X, Z), each vertex with its source.
+struct SidePolygon {
+    std::vector<float> X, Z;
+    std::vector<VertexSource> source;
+};
 
-// Builds one side's polygon (PX, PZ) from the level point (XGW, ZGW), the structure's
-// x at the layer depths (XS, ZS), the flow line and the structure outline. A level run of
-// the outline (one or several level segments in a row) is one piece from the run's first
-// node to its last; a heel, a level run to the base corner, ends the polygon at the corner.
-// A runtime error inside carries the label "Neuberechnen/KVXPOLYGON".
-void KVXPOLYGON(float XGW, float ZGW, std::vector<float>& PX, std::vector<float>& PZ,
-                const std::vector<float>& XS, const std::vector<float>& ZS,
-                const std::vector<float>& XST, const std::vector<float>& ZST,
-                const std::vector<float>& XB, const std::vector<float>& ZB);
+// Builds one side's polygon from the side's input and its groundwater level ZGW: from where
+// the water first meets the outline (its first point when the water stands above it) along
+// the outline to the base corner. A level run (a toe top, a step, a heel, typed in one piece
+// or several) is one piece from its first node to its last, unless the flow line lands
+// inside it; the outline at the level's depth before it goes below that depth carries no
+// pressure and has no piece. A runtime error inside carries the label
+// "Neuberechnen/KVXPOLYGON".
+SidePolygon KVXPOLYGON(const SideInput& s, float ZGW);
 
 struct PressurePolygons {
-    float XGWL = 0, XGWR = 0;                 // structure x at the levels
-    std::vector<float> XBSL, XBSR;            // structure x at the layer depths
     std::vector<float> XPL, ZPL, PL;          // left polygon and pressures
     std::vector<float> XPR, ZPR, PR;          // right polygon and pressures
+    std::vector<VertexSource> SL, SR;         // where each vertex takes the head lost from
 };
 
-// Both polygons of a record's input (pressures not yet set), each along the face: a flow
-// line running towards it through the soil counts from its start on the face at its depth
-// and its first point on the outline (TheFacesFlowLine).
+// Both polygons of a record's input (pressures not yet set).
 PressurePolygons BuildPolygons(const CalcInput& in);
 
 // Pressure (kN/m²) of a vertex at depth z with head loss h, the head measured from
 // the left level and rounded to 5 decimals, halves to even.
 float VertexPressure(float z, float ZGWLS, float h);
 
-// The pressure at every vertex of both polygons, each vertex's head loss taken from
-// the head-loss table in polygon order.
+// The pressure at every vertex of both polygons, each with the head lost its source gives.
 void ComputePressures(PressurePolygons& poly, const SeepagePath& path, float ZGWLS);
 
 // A base corner and the water pressure there.
@@ -60,8 +56,6 @@ struct CornerPressure {
     float x = 0, z = 0, p = 0;
 };
 
-// The base corner of side K and its pressure, which the base components take: the polygon's
-// last vertex where that is the outline's last point, as it is where the polygon comes down
-// the face (along a heel too). Otherwise (a polygon all at one depth) the corner is the
-// outline's last point, with the head lost down to it along the flow line.
-CornerPressure BaseCorner(int16_t K, const PressurePolygons& poly, const SeepagePath& path, const CalcInput& in);
+// The base corner of side K and its pressure: the polygon's last vertex, which is the
+// outline's last point.
+CornerPressure BaseCorner(int16_t K, const PressurePolygons& poly);

@@ -1,10 +1,9 @@
 #include "SeepagePath.h"
 #include "Geometry.h"
-#include "InputOrder.h"
 #include "MaxTree.h"
+#include "SearchWork.h"
 #include "SingleMath.h"
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -68,8 +67,15 @@ void SplitAtNodes(Vec& ZT, Vec& XT, const Vec& TZ, const Vec& TX, const Vec& ZB,
     for (std::size_t i = 1; i < TZ.size(); ++i) {
         const std::size_t end = std::isnan(TZ[i]) ? 0
             : std::size_t(std::lower_bound(reached.begin(), reached.end(), TZ[i]) - reached.begin());
+        std::vector<std::size_t> inside;
         for (std::size_t s = nodes.firstAbove(0, end, TZ[i - 1]); s != MaxTree::none;
              s = nodes.firstAbove(s + 1, end, TZ[i - 1]))
+            inside.push_back(s);
+        // Down the piece in order of depth: an outline that rises (a toe whose top rises
+        // towards its tip) has its nodes out of that order, and the piece would be walked to
+        // and fro, its length counted more than once.
+        std::stable_sort(inside.begin(), inside.end(), [&](std::size_t a, std::size_t b) { return ZB[a] < ZB[b]; });
+        for (const std::size_t s : inside)
             Append(ZT, XT, ZB[s], XAtDepth(TX[i - 1], TZ[i - 1], TX[i], TZ[i], ZB[s]));
         Append(ZT, XT, TZ[i], TX[i]);
     }
@@ -160,70 +166,50 @@ void HeadLossTable(SeepagePath& s, double link)
         s.DHV[i] = CheckedSng(static_cast<double>(s.DHV[i]) + s.DHV[i - 1]);
 }
 
+// The point of the subdivided line (Z, X) each typed point (ZST, XST) is. The subdivisions
+// keep every typed point and insert only points strictly between two typed depths, so each
+// typed point is the first one after the one before it with its depth and x.
+std::vector<std::size_t> TypedPoints(const Vec& Z, const Vec& X, const Vec& ZST, const Vec& XST)
+{
+    std::vector<std::size_t> typed;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < ZST.size(); ++k) {
+        while (i < Z.size() && !(Z[i] == ZST[k] && X[i] == XST[k]))
+            ++i;
+        // Depths that are no number match nothing: the lookups are refused, not run past the line.
+        CheckSubscript(static_cast<std::ptrdiff_t>(i), Z.size());
+        typed.push_back(i++);
+    }
+    return typed;
+}
+
 // A flow line's points in the table, from the line's top down: the left line runs down the
 // table from its start, the right one up it from its end.
 struct LineInTable {
+    const SeepagePath& t;
+    const Vec& Z;                           // the subdivided line
+    const Vec& X;
+    const std::vector<std::size_t>& typed;
     int top, step;
-    int at(std::size_t i) const { return top + step * static_cast<int>(i); }
+    int At(std::size_t i) const { return top + step * static_cast<int>(i); }
+    float Loss(std::size_t i) const { return t.DHV[std::size_t(At(i))]; }
+    // The head lost at depth z between the line's points a and b below it, linear in depth;
+    // the loss at the nearer of them where z lies outside.
+    float Between(std::size_t a, std::size_t b, float z) const
+    {
+        if (!(Z[a] < z))
+            return Loss(a);
+        if (!(z < Z[b]))
+            return Loss(b);
+        return HeadLossBetween(t, At(a), At(b), z);
+    }
 };
 
-// The head the water has lost where the line, from its top, first reaches depth z, among
-// its first entries up to entry `end`. A depth may lie inside one of the line's pieces: the
-// line in one piece meets a structure node the typed line passes between two of its entries
-// where the outline rises (a toe whose top rises away from the face).
-float LossWhereFirstReached(const SeepagePath& s, LineInTable line, std::size_t end, float z)
+LineInTable Line(const SeepagePath& t, int16_t K)
 {
-    for (std::size_t c = 0; c < end; ++c) {
-        const int a = line.at(c), b = line.at(c + 1);
-        if (s.ZDHV[a] == z)
-            return s.DHV[a];
-        if (s.ZDHV[a] < z && z < s.ZDHV[b])
-            return HeadLossBetween(s, a, b, z);
-    }
-    return s.DHV[line.at(end)];
-}
-
-// A flow line running to the face through points in front of it (ZT, XT subdivided as typed):
-// its entries before its first point on the outline become those of a line running there in
-// one piece, from the same start through the layer depths and structure nodes it crosses.
-void ApproachInOnePiece(SeepagePath& s, const SideInput& side, const Vec& ZT, const Vec& XT, LineInTable line)
-{
-    const FlowLineToTheFace face = TheFacesFlowLine(side);
-    if (face.leftOut == 0)
-        return;
-    const float zf = face.ZST[1], xf = face.XST[1];
-    const auto onTheOutline = [&](const Vec& Z, const Vec& X) {
-        std::size_t i = 0;
-        while (i < Z.size() && !(Z[i] == zf && X[i] == xf))
-            ++i;
-        return i;
-    };
-    Vec ZO, XO, KO;
-    PHILINIE(ZO, XO, KO, side.ZS, side.KFS, face.ZST, face.XST, side.ZB, side.XB);
-    // Both subdivisions keep every point they are given, the first point on the outline too.
-    const std::size_t end = onTheOutline(ZT, XT), endInOnePiece = onTheOutline(ZO, XO);
-    assert(end < ZT.size() && endInOnePiece < ZO.size());
-    Vec loss(endInOnePiece);
-    for (std::size_t i = 0; i < endInOnePiece; ++i)
-        loss[i] = LossWhereFirstReached(s, line, end, ZO[i]);
-    // The entries replaced, and those replacing them, in table order.
-    const int first = std::min(line.at(0), line.at(end - 1));
-    auto replace = [&](Vec& table, const Vec& values) {
-        Vec ordered(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(endInOnePiece));
-        if (line.step < 0)
-            std::reverse(ordered.begin(), ordered.end());
-        table.erase(table.begin() + first, table.begin() + first + static_cast<std::ptrdiff_t>(end));
-        table.insert(table.begin() + first, ordered.begin(), ordered.end());
-    };
-    replace(s.DHV, loss);
-    replace(s.ZDHV, ZO);
-    replace(s.XDHV, XO);
-    CheckListSize(s.ZDHV.size());
-    if (line.step > 0) {
-        const int shift = static_cast<int>(endInOnePiece) - static_cast<int>(end);
-        s.NDHL += shift;
-        s.NDHR += shift;
-    }
+    if (K == LeftSide)
+        return {t, t.ZTL, t.XTL, t.typedL, 0, +1};
+    return {t, t.ZTR, t.XTR, t.typedR, static_cast<int>(t.ZDHV.size()) - 1, -1};
 }
 
 float FlowLineLength(const Vec& Z, const Vec& X, float total)
@@ -248,19 +234,6 @@ float PHILINIE(Vec& ZT, Vec& XT, Vec& KT, const Vec& ZS, const Vec& KFS,
     } catch (const VbError& e) {
         throw RoutineError(e, QStringLiteral("Neuberechnen/PHILINIE"));
     }
-}
-
-FlowLineToTheFace TheFacesFlowLine(const SideInput& s)
-{
-    FlowLineToTheFace face{s.ZST, s.XST};
-    const std::size_t first = FirstOnTheOutline(s);
-    if (first == 0 || first >= s.ZST.size())
-        return face;
-    face.startInFront = true;
-    face.leftOut = first - 1;
-    face.ZST.erase(face.ZST.begin() + 1, face.ZST.begin() + static_cast<std::ptrdiff_t>(first));
-    face.XST.erase(face.XST.begin() + 1, face.XST.begin() + static_cast<std::ptrdiff_t>(first));
-    return face;
 }
 
 float HeadLossBetween(const SeepagePath& t, int a, int b, float z)
@@ -310,8 +283,53 @@ SeepagePath ComputeSeepagePath(const CalcInput& in)
     s.KEQ = SngDiv(s.LGES, s.SLK);
     s.VF = CheckedSng(static_cast<double>(s.KEQ) * s.GRAD);
     HeadLossTable(s, link);
-    // The right line first: its entries end the table, so the left line's stay where they are.
-    ApproachInOnePiece(s, R, s.ZTR, s.XTR, {static_cast<int>(s.ZDHV.size()) - 1, -1});
-    ApproachInOnePiece(s, L, s.ZTL, s.XTL, {0, +1});
+    s.typedL = TypedPoints(s.ZTL, s.XTL, L.ZST, L.XST);
+    s.typedR = TypedPoints(s.ZTR, s.XTR, R.ZST, R.XST);
     return s;
+}
+
+float LossWhereFirstReached(const SeepagePath& t, int16_t K, float z)
+{
+    const LineInTable line = Line(t, K);
+    const Vec& Z = line.Z;
+    // The line descends: the first of its points not above z, by halving.
+    std::size_t lo = 0, hi = Z.size();
+    while (lo < hi) {
+        ++DepthSearchSteps;
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (Z[mid] < z)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0)
+        return line.Loss(0);
+    if (lo == Z.size())
+        return line.Loss(Z.size() - 1);
+    return line.Between(lo - 1, lo, z);
+}
+
+float LossAlongTheLine(const SeepagePath& t, int16_t K, std::size_t point, bool atThePoint, float x, float z)
+{
+    const LineInTable line = Line(t, K);
+    CheckSubscript(static_cast<std::ptrdiff_t>(point + (atThePoint ? 0 : 1)), line.typed.size());
+    const std::size_t a = line.typed[point];
+    if (atThePoint)
+        return line.Loss(a);
+    const std::size_t b = line.typed[point + 1];
+    const Vec& Z = line.Z;
+    if (Z[a] == Z[b]) {
+        // Along a level piece the head falls with the way along it, in one layer.
+        const float xa = line.X[a], xb = line.X[b];
+        const double share = xa != xb ? (static_cast<double>(x) - xa) / (static_cast<double>(xb) - xa) : 0;
+        const double la = line.Loss(a), lb = line.Loss(b);
+        return CheckedSng(la + (lb - la) * std::clamp(share, 0.0, 1.0));
+    }
+    // The subdivided points of the piece lie in order of depth.
+    std::size_t c = a;
+    while (c + 1 < b && Z[c + 1] <= z) {
+        ++c;
+        ++DepthSearchSteps;
+    }
+    return line.Between(c, c + 1, z);
 }

@@ -4,6 +4,8 @@
 // series (Darcy): one equivalent permeability, one seepage velocity, and every piece
 // of the path loses head in proportion to its length over its permeability.
 #include "CalcInput.h"
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Subdivides a flow line at the layer depths and the structure nodes (ZT, XT) and
@@ -18,7 +20,7 @@ float PHILINIE(std::vector<float>& ZT, std::vector<float>& XT, std::vector<float
 
 // The steps of PHILINIE that meet the flow line with the outline and the layers.
 // Second subdivision: inserts into each piece of the list (TZ, TX) the structure nodes
-// strictly inside it, in outline order, of those before the first node not above the
+// strictly inside it, in order of depth, of those before the first node not above the
 // piece's lower end; not a node whose outline segment from the previous node is vertical.
 void SplitAtNodes(std::vector<float>& ZT, std::vector<float>& XT, const std::vector<float>& TZ,
                   const std::vector<float>& TX, const std::vector<float>& ZB, const std::vector<float>& XB);
@@ -27,18 +29,6 @@ void SplitAtNodes(std::vector<float>& ZT, std::vector<float>& XT, const std::vec
 float PermeabilitiesAndSum(std::vector<float>& KT, const std::vector<float>& ZT, const std::vector<float>& XT,
                            const std::vector<float>& ZS, const std::vector<float>& KFS);
 
-// A flow line running towards the structure's face through the soil: its points after its
-// start and before its first point on the outline lead the water to the face and lose head
-// on the way, but the face meets the water only from that point down. The face is computed
-// as for a line running to it in one piece from the same start: the flow line without those
-// points (all of it where it has none).
-struct FlowLineToTheFace {
-    std::vector<float> ZST, XST;
-    std::size_t leftOut = 0;       // points left out
-    bool startInFront = false;     // the start lies off the outline, in front of the face
-};
-FlowLineToTheFace TheFacesFlowLine(const SideInput& s);
-
 struct SeepagePath {
     float LGES = 0, HDIFF = 0, GRAD = 0;       // path length, head difference, gradient
     std::vector<float> ZTL, XTL, KTL;           // subdivided left flow line
@@ -46,12 +36,11 @@ struct SeepagePath {
     float SUML = 0, SUMR = 0;                   // PHILINIE's sums of each side
     float KLINK = 0;                            // permeability of the link
     float SLK = 0, KEQ = 0, VF = 0;             // total resistance, equivalent permeability, velocity
-    // Head-loss table: cumulative loss, depth and x, in path order, at the points the face
-    // meets: a flow line running to the face through points in front of it is listed as if it
-    // ran there in one piece, each of those entries with the head lost where the path first
-    // reaches its depth.
+    // Head-loss table: cumulative loss, depth and x, in path order.
     std::vector<float> DHV, ZDHV, XDHV;
     int NDHL = 0, NDHR = 0;                     // table entries of the left and right base corner
+    // The point of the subdivided line each typed point of the flow line is, left and right.
+    std::vector<std::size_t> typedL, typedR;
 };
 
 // The whole flow path of a record's input.
@@ -60,3 +49,10 @@ SeepagePath ComputeSeepagePath(const CalcInput& in);
 // Head loss at depth z between the table entries a (upper) and b (lower), linear in depth
 // (one straight piece in one layer lies between two entries); 0 when they do not bracket z.
 float HeadLossBetween(const SeepagePath& t, int a, int b, float z);
+
+// The head the water of side K has lost where its flow line, as typed, first reaches depth z
+// going down from its top; above the top, the loss there.
+float LossWhereFirstReached(const SeepagePath& t, int16_t K, float z);
+// The head lost at (x, z) on side K's flow line: at its typed point `point`, or inside its
+// piece from `point` to `point + 1` (by depth, or by x along a level piece).
+float LossAlongTheLine(const SeepagePath& t, int16_t K, std::size_t point, bool atThePoint, float x, float z);

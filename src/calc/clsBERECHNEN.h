@@ -5,6 +5,7 @@
 // base-corner components (A1) and the vertical- and horizontal-section rows (A2, A3).
 // One object serves one run.
 #include "CalcInput.h"
+#include "InputChecks.h"
 #include "SectionRows.h"
 #include "platform/database/Context.h"
 #include <QString>
@@ -48,40 +49,24 @@ private:
         bool firstRowNeedsColumn2;
         bool layers;
     };
-    // The running numbers of a list's rows, as the input messages name them.
-    struct SideRows {
-        QStringList flowLine, structure;
-    };
     // The run between creating and releasing the views.
-    bool calculate();
-    bool readInput();
+    bool Calculate();
+    bool ReadInput();
     // A groundwater level; a missing one is refused with the input message.
-    bool readLevel(const char* column, int16_t K, float& level);
-    bool readList(const ListSpec& spec, int16_t K, std::vector<float>& first, std::vector<float>& second,
+    bool ReadLevel(const char* column, int16_t K, float& level);
+    bool ReadList(const ListSpec& spec, int16_t K, std::vector<float>& first, std::vector<float>& second,
                   QStringList& rows);
     // Fills rows with the names of the list's rows (their running numbers), which the
     // later checks of the side read, and is true when every row has the values it needs
     // and, for layers, values a soil can have. The first row that fails is refused with
     // the input message: false, as after a read that failed (after the view's box).
-    bool nameRowsAndCheckValues(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows);
-    // True when the side's outline ends at its deepest point, and when its flow line runs
-    // from the water down to the base corner; otherwise refused with the input message.
-    bool outlineFromTheTop(int16_t K);
-    bool flowLineFollowable(int16_t K);
-    // True when the side's flow line runs through the soil in front of the face up to its
-    // first point on the outline and from there follows the outline down to the base
-    // corner; otherwise refused with the input message.
-    bool flowLineAlongTheOutline(int16_t K);
-    // True unless the side's outline ends in a heel that reaches past the other side's base
-    // corner; such a heel is refused with the input message, naming its rows.
-    bool heelWithinTheBase(int16_t K);
-    // Shows the input message of a list (its check, then what is wrong): false.
-    bool refuse(const QString& list, const QString& fault);
-    void message(const QString& text, const QString& title);
-    void runtimeError(const QString& routine, const VbError& e);
-    bool writeResults(const BaseCorners& base, const std::vector<SectionRow>& rows);
-    bool writeAll(const BaseCorners& base, const std::vector<SectionRow>& rows);
-    bool writeRow(const SectionRow& row);
+    bool NameRowsAndCheckValues(const ListSpec& spec, int16_t K, int16_t AN, const QString& list, QStringList& rows);
+    // Shows a refusal's box: false.
+    bool Refuse(const Refusal& refusal);
+    void RuntimeError(const QString& routine, const VbError& e);
+    bool WriteResults(const BaseCorners& base, const std::vector<SectionRow>& rows);
+    bool WriteAll(const BaseCorners& base, const std::vector<SectionRow>& rows);
+    bool WriteRow(const SectionRow& row);
 
     Context& ctx_;
     // What the run works on, taken from ctx_ at its start and held until its end: a

@@ -140,9 +140,7 @@ std::vector<QString> ReadMeasurementFile(const QString& path, int64_t maxBytes, 
         std::vector<char> piece(64 * 1024);
         int64_t used = 0;
         for (;;) {
-            const ssize_t n = ::read(fd, piece.data(), piece.size());
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = Uninterrupted([&] { return ::read(fd, piece.data(), piece.size()); });
             if (n < 0)
                 throw VbError(VbErr::FileAccess);
             if (n == 0)

@@ -68,7 +68,8 @@ const OwnEntriesFolder ProjectsFolder{
 // Nothing when nobody may.
 QString OwnEntriesRisk(const QString& path, const QString& suite, const OwnEntriesFolder& words)
 {
-    struct stat folder {}, root {};
+    struct stat folder {};
+    struct stat root {};
     if (::stat(NativePath(path).constData(), &folder) != 0 || ::stat(NativePath(suite).constData(), &root) != 0)
         return QString();
     const bool open = (folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX);

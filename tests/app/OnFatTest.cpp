@@ -42,6 +42,30 @@ protected:
         Write(projectDb(), db);
         return {};
     }
+    // Another program's commands on the project, through a connection of its own, which it
+    // closes at their end; its log left beside the file where keepLog says.
+    void OtherProgram(const char* sql, bool keepLog = false)
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
+        if (keepLog)
+            sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_EQ(rc, SQLITE_OK) << sql;
+    }
+    // "Speichern", asked once whether to replace what was saved elsewhere, and "Ja".
+    void SaveAskedOnce()
+    {
+        dialogs->shown.clear();
+        dialogs->msgAnswers = {MsgResult::Yes};
+        main->mnuSPEICHERN_Click();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert")))
+            << boxes[0].text.toStdString();
+        EXPECT_FALSE(main->Changed());
+    }
     // Unmounted before the suite goes, as a mount in the test's own scope was.
     void TearDown() override
     {
@@ -157,7 +181,7 @@ TEST_F(OnFat, ANewCopyThatReadsBackDamagedIsToldAsTheProjectFoldersFault)
 
 // A project another program switched to write-ahead logging on FAT, which gives no shared
 // memory for the log's index (a program can do it there only in exclusive locking mode):
-// the save holds and replaces it, and the start reads it, in exclusive locking mode, which
+// the save settles, holds and replaces it, and the start reads it, in exclusive locking mode, which
 // needs none. The new file has a rollback journal, and nothing is left beside it.
 TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
 {
@@ -166,24 +190,16 @@ TEST_F(OnFat, AProjectInWriteAheadLoggingIsSavedAndReadOnARealFat)
         GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
     const auto header = [&] { return BytesOf(projectDb()).mid(18, 2); };
     const auto toWriteAheadLogging = [&] {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
-        const int rc = sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                                           "SELECT count(*) FROM [E1]",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        ASSERT_EQ(rc, SQLITE_OK);
+        ASSERT_NO_FATAL_FAILURE(
+            OtherProgram("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; SELECT count(*) FROM [E1]"));
         ASSERT_EQ(header(), QByteArray("\x02\x02", 2));
     };
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     Edit(*main, "Beispiel", "auf FAT");
     ASSERT_NO_FATAL_FAILURE(toWriteAheadLogging());
-    // Back in a rollback journal under the save's hold, the file holds what the start
-    // found: nothing to ask about.
-    main->mnuSPEICHERN_Click();
-    for (const auto& box : Boxes())
-        ADD_FAILURE() << box.text.toStdString();
-    EXPECT_FALSE(main->Changed());
+    // The other program wrote the file (its header), which is asked about once, as on any
+    // file system: about the file back in a rollback journal, as the save's hold leaves it.
+    ASSERT_NO_FATAL_FAILURE(SaveAskedOnce());
     EXPECT_EQ(header(), QByteArray("\x01\x01", 2));
     EXPECT_EQ(QStringList(Entries(project).filter(QStringLiteral("TREMOL.mdb-"))), QStringList());
     main->mnuBEENDEN_Click();
@@ -207,26 +223,47 @@ TEST_F(OnFat, AProjectWithCommitsInItsWriteAheadLogIsSavedOnARealFat)
         GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
     ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
     Edit(*main, "Beispiel", "auf FAT");
-    {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(projectDb()).constData(), &other), SQLITE_OK);
-        sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        const int rc = sqlite3_exec(other,
-                                    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                                    "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        ASSERT_EQ(rc, SQLITE_OK);
-    }
+    ASSERT_NO_FATAL_FAILURE(OtherProgram("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                                         "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'",
+                                         true));
     ASSERT_GT(QFileInfo(projectDb() + QStringLiteral("-wal")).size(), 0);
-    // The question comes where the file system shows the write in the file's times.
-    dialogs->msgAnswers = {MsgResult::Yes};
-    main->mnuSPEICHERN_Click();
-    for (const auto& box : Boxes())
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert")))
-            << box.text.toStdString();
-    EXPECT_FALSE(main->Changed());
+    // Asked about, though the driver keeps the file's times.
+    ASSERT_NO_FATAL_FAILURE(SaveAskedOnce());
     EXPECT_EQ(BytesOf(projectDb()).mid(18, 2), QByteArray("\x01\x01", 2));
     EXPECT_EQ(QStringList(Entries(project).filter(QStringLiteral("TREMOL.mdb-"))), QStringList());
     EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("auf FAT"));
+}
+
+// Another program's commit after the start, in place (a rollback journal) or in write-ahead
+// logging (in exclusive locking mode, as FAT allows it, its log taken in as the program
+// ends): the save asks about it on an ordinary folder and on FAT alike, though the FUSE FAT
+// driver keeps the file's size and times through a write in place. The header's change
+// counter, the log and the file read whole in write-ahead logging show it.
+TEST_F(OnFat, AnotherProgramsCommitAfterTheStartIsAskedAboutOnEveryFileSystem)
+{
+    const struct {
+        const char* what;
+        const char* sql;
+    } commits[] = {
+        {"in place", "UPDATE [E1] SET [KOM]='vom anderen Programm' WHERE [KEN]='Spundwand'"},
+        {"in write-ahead logging", "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                                   "UPDATE [E1] SET [KOM]='im Protokoll' WHERE [KEN]='Spundwand'"},
+    };
+    for (const bool onFat : {false, true}) {
+        SCOPED_TRACE(onFat ? "on FAT" : "on an ordinary folder");
+        if (onFat) {
+            if (const QString whyNot = PutProjectOnFat(); !whyNot.isEmpty())
+                GTEST_SKIP() << "no FAT to mount: " << whyNot.toStdString();
+        }
+        for (const auto& commit : commits) {
+            SCOPED_TRACE(commit.what);
+            ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+            Edit(*main, "Beispiel", commit.what);
+            ASSERT_NO_FATAL_FAILURE(OtherProgram(commit.sql));
+            ASSERT_NO_FATAL_FAILURE(SaveAskedOnce());
+            main->mnuBEENDEN_Click();
+            main.reset();
+            EXPECT_EQ(Comment(projectDb(), "Beispiel"), QString::fromUtf8(commit.what));
+        }
+    }
 }

@@ -72,13 +72,13 @@ struct Row {
     std::function<QString(const PlantedEntries&)> path;
     Expect link, pipe, file;
 
-    Expect expected(Plant plant) const { return plant == Plant::Link ? link : plant == Plant::File ? file : pipe; }
+    Expect Expected(Plant plant) const { return plant == Plant::Link ? link : plant == Plant::File ? file : pipe; }
 };
 
 // The user's own folder outside the suite, which another user's link leads into.
 struct OwnFolder {
     QTemporaryDir dir;
-    QString file() const { return dir.filePath(QStringLiteral("privat.mdb")); }
+    QString File() const { return dir.filePath(QStringLiteral("privat.mdb")); }
 };
 
 // Puts the plant at path as the second user, where the entry there (if any) was first
@@ -88,7 +88,7 @@ void PlantAt(const QString& path, Plant plant, const OwnFolder& own, int& held)
 {
     const QByteArray was = QFileInfo::exists(path) ? BytesOf(path) : QByteArray("privat\n");
     {
-        QFile mine(own.file());
+        QFile mine(own.File());
         ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
         ASSERT_EQ(mine.write(was), was.size());
     }
@@ -96,7 +96,7 @@ void PlantAt(const QString& path, Plant plant, const OwnFolder& own, int& held)
     const OtherUser b;
     switch (plant) {
     case Plant::Link:
-        ASSERT_TRUE(QFile::link(own.file(), path));
+        ASSERT_TRUE(QFile::link(own.File(), path));
         break;
     case Plant::Pipe:
     case Plant::HeldPipe:
@@ -158,7 +158,7 @@ TEST_F(PlantedEntries, NothingAnotherUserPutsAtANameIsWrittenThroughOrWaitedOn)
             const OwnFolder own;
             int held = -1;
             ASSERT_NO_FATAL_FAILURE(PlantAt(path, plant, own, held));
-            const QByteArray ownBefore = BytesOf(own.file());
+            const QByteArray ownBefore = BytesOf(own.File());
             QStringList said;
             bool waitedOn = false;
             if (plant == Plant::HeldPipe) {
@@ -171,10 +171,10 @@ TEST_F(PlantedEntries, NothingAnotherUserPutsAtANameIsWrittenThroughOrWaitedOn)
                 waitedOn = watch.ReaderSeen();
             }
             EXPECT_FALSE(waitedOn);
-            EXPECT_EQ(BytesOf(own.file()), ownBefore);
+            EXPECT_EQ(BytesOf(own.File()), ownBefore);
             const QDir::Filters every = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
             EXPECT_EQ(QDir(own.dir.path()).entryList(every), QStringList{QStringLiteral("privat.mdb")});
-            if (row.expected(plant) == Expect::Refused) {
+            if (row.Expected(plant) == Expect::Refused) {
                 // Once, in one box or error, and nothing nameless besides.
                 EXPECT_EQ(said.size(), 1) << said.join(QStringLiteral("\n|")).toStdString();
                 EXPECT_FALSE(said.filter(path).isEmpty()) << said.join(QStringLiteral("\n|")).toStdString();

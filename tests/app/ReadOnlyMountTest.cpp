@@ -26,7 +26,7 @@ public:
     }
     ReadOnlyMount(const ReadOnlyMount&) = delete;
     ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
-    const QString& whyNot() const { return whyNot_; }
+    const QString& WhyNot() const { return whyNot_; }
 
 private:
     static bool Run(const QStringList& arguments)
@@ -48,8 +48,8 @@ TEST_F(SharedProject, ASaveIntoAFolderMountedReadOnlyNamesTheFileSystemAsReadOnl
     Edit(*main, "Beispiel", "schreibgeschützt");
     const QByteArray before = BytesOf(projectDb());
     const ReadOnlyMount readOnly(ParentFolder(projectDb()));
-    if (!readOnly.whyNot().isEmpty())
-        GTEST_SKIP() << readOnly.whyNot().toStdString();
+    if (!readOnly.WhyNot().isEmpty())
+        GTEST_SKIP() << readOnly.WhyNot().toStdString();
     dialogs->msgAnswers = {MsgResult::OK};
     main->mnuSPEICHERN_Click();
     const auto boxes = Boxes();

@@ -96,9 +96,9 @@ TEST_F(SharedProject, TheFileAReplacementTakesIsHeldAgainstOtherProgramsUntilThe
 // A program that switched the project to write-ahead logging (as database browsers may)
 // and keeps it open has its commits in the log beside the file: the save waits for it as
 // for a program writing the project, and given up keeps the working copy. A log that no
-// program holds open any more (its program killed) is taken into the file before the last
-// check: its commits are asked about as another's save, and neither they nor the save are
-// undone or lost afterwards.
+// program holds open any more (its program killed) is taken into the file before the
+// question: its commits are asked about once, as another's save, and neither they nor the
+// save are undone or lost afterwards.
 TEST_F(SharedProject, ASaveWaitsForAProgramHoldingTheProjectInWriteAheadLoggingAndTakesItsLogIn)
 {
     const QuickWaitQuestions quick;
@@ -138,7 +138,7 @@ TEST_F(SharedProject, ASaveWaitsForAProgramHoldingTheProjectInWriteAheadLoggingA
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
         EXPECT_TRUE(main->Changed());
-        EXPECT_EQ(Entries(projectFolder), alone);
+        EXPECT_EQ(Entries(projectFolder), QStringList{QStringLiteral("TREMOL.mdb")});
         EXPECT_EQ(Comment(projectDb(), "Spundwand"), QStringLiteral("im Protokoll"));
         EXPECT_EQ(Comment(projectDb(), "Beispiel"), saved);
     }

@@ -424,8 +424,8 @@ TEST(ProjectFolderPanel, ShortensAtSeparatorsAndNeverHangs)
 
 // Qt's plugins come from Qt's installed folders only: folders planted in the program
 // folder are never searched, from the platform's plugin on (Qt names each folder it
-// searches when asked to). The program runs until Qt has searched its own folder of
-// image formats, then is ended.
+// searches when asked to), nor is a qt.conf there read that names them. The program runs
+// until Qt has searched its own folder of image formats, then is ended.
 TEST(ProgramStart, QtPluginsAreNeverSearchedForInTheProgramFolder)
 {
     const QString built = BuildProgramFolder() + QStringLiteral("/TREMOL");
@@ -435,8 +435,15 @@ TEST(ProgramStart, QtPluginsAreNeverSearchedForInTheProgramFolder)
     const QString program = QDir(dir.path()).canonicalPath() + QStringLiteral("/TREMOL");
     ASSERT_TRUE(QDir().mkpath(program));
     ASSERT_TRUE(QFile::copy(built, program + QStringLiteral("/TREMOL")));
-    for (const char* planted : {"platforms", "imageformats", "styles", "platformthemes"})
+    for (const char* planted : {"platforms", "imageformats", "styles", "platformthemes"}) {
         ASSERT_TRUE(QDir().mkpath(program + QLatin1Char('/') + QLatin1String(planted)));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/plugins/") + QLatin1String(planted)));
+    }
+    {
+        QFile conf(program + QStringLiteral("/qt.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[Paths]\nPrefix=" + QFile::encodeName(program) + "\nPlugins=plugins\n");
+    }
     QProcess tremol;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));

@@ -60,3 +60,17 @@ testing::AssertionResult StoredAndCalculated(TempProject& p, const Record& r)
     StoreRecord(p, ID, r);
     return CalculatedWithoutABox(p);
 }
+
+void StoreInOneCommit(TempProject& p, const Record& r)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT ID FROM E1 WHERE ID = %1").arg(ID), p.cnnX());
+    const bool stored = !rs.Eof();
+    rs.Close();
+    Transaction store(p.cnnX());
+    if (stored)
+        StoreInput(p, ID, r);
+    else
+        StoreRecord(p, ID, r);
+    store.Commit();
+}

@@ -29,3 +29,6 @@ bool Calculate(TempProject& p);
 testing::AssertionResult CalculatedWithoutABox(TempProject& p);
 // The record stored under ID as the active one, then such a run.
 testing::AssertionResult StoredAndCalculated(TempProject& p, const Record& r);
+// The record stored under ID as the active one, its input replaced where the project has it
+// already, in one commit rather than one for each row.
+void StoreInOneCommit(TempProject& p, const Record& r);

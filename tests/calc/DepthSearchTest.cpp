@@ -5,6 +5,7 @@
 #include "Records.h"
 #include "calc/Geometry.h"
 #include "calc/PressurePolygon.h"
+#include <array>
 #include "calc/SearchWork.h"
 #include "calc/SeepagePath.h"
 #include "calc/SingleMath.h"
@@ -32,10 +33,17 @@ void EveryNodeSplit(Vec& ZT, Vec& XT, const Vec& TZ, const Vec& TX, const Vec& Z
 {
     Append(ZT, XT, TZ[0], TX[0]);
     for (std::size_t i = 1; i < TZ.size(); ++i) {
+        std::vector<std::size_t> inside;
         for (std::size_t s = 0; s < ZB.size() && ZB[s] < TZ[i]; ++s) {
             if (TZ[i - 1] < ZB[s] && (s == 0 || XB[s] != XB[s - 1]))
-                Append(ZT, XT, ZB[s], XAtDepth(TX[i - 1], TZ[i - 1], TX[i], TZ[i], ZB[s]));
+                inside.push_back(s);
         }
+        // By depth, the shallower first; of equal depths the one met first.
+        for (std::size_t a = 1; a < inside.size(); ++a)
+            for (std::size_t b = a; b > 0 && ZB[inside[b]] < ZB[inside[b - 1]]; --b)
+                std::swap(inside[b], inside[b - 1]);
+        for (const std::size_t s : inside)
+            Append(ZT, XT, ZB[s], XAtDepth(TX[i - 1], TZ[i - 1], TX[i], TZ[i], ZB[s]));
         Append(ZT, XT, TZ[i], TX[i]);
     }
 }
@@ -56,68 +64,6 @@ float EverySectionSum(Vec& KT, const Vec& ZT, const Vec& XT, const Vec& ZS, cons
             sum = CheckedSng(sum + SegmentLength(XT[i - 1], ZT[i - 1], XT[i], ZT[i]) / KT[i]);
     }
     return sum;
-}
-
-PolygonPoints EveryLayerAlong(float XGW, float ZGW, const Vec& XS, const Vec& ZS, const Vec& XST, const Vec& ZST,
-                              const Vec& XB, const Vec& ZB)
-{
-    PolygonPoints P;
-    if (ZGW < ZST[0]) {
-        P.add(XGW, ZGW);
-        for (std::size_t j = 0; j < ZB.size() && ZST[0] > ZB[j]; ++j) {
-            if (ZB[j] > ZGW)
-                P.add(XB[j], ZB[j]);
-        }
-    }
-    for (std::size_t k = 0; k + 1 < ZST.size(); ++k) {
-        P.add(XST[k], ZST[k]);
-        if (P.Z.back() == ZGW && P.X.back() != XGW)
-            P.X.back() = XGW;
-        for (std::size_t m = 0; m < ZS.size(); ++m) {
-            if (ZS[m] == P.Z.back() && XS[m] != P.X.back())
-                P.X.back() = XS[m];
-            if (ZST[k] < ZS[m] && ZS[m] < ZST[k + 1])
-                P.add(XS[m], ZS[m]);
-        }
-    }
-    P.add(XST.back(), ZST.back());
-    return P;
-}
-
-PolygonPoints EveryNodeWith(const PolygonPoints& P, const Vec& XB, const Vec& ZB)
-{
-    const std::size_t NS = ZB.size() - 1;
-    PolygonPoints Q;
-    for (std::size_t p = 0; p + 1 < P.size(); ++p) {
-        if (ZB[0] == P.Z[p] && XB[0] != P.X[p])
-            Q.add(XB[0], ZB[0]);
-        Q.add(P.X[p], P.Z[p]);
-        for (std::size_t s = 0; s <= NS; ++s) {
-            if (ZB[s] == Q.Z.back() && XB[s] != Q.X.back())
-                Q.X.back() = XB[s];
-            if (P.Z[p] < ZB[s] && ZB[s] < P.Z[p + 1])
-                Q.add(XB[s], ZB[s]);
-            else if (P.Z[p] == ZB[s] && P.X[p] != XB[s])
-                Q.add(XB[s], ZB[s]);
-        }
-        if (ZB[NS] == P.Z[p] && XB[NS] != P.X[p])
-            Q.add(XB[NS], ZB[NS]);
-    }
-    const std::size_t NP = P.size() - 1;
-    for (std::size_t s = 0; s <= NS; ++s) {
-        if (P.Z[NP] == ZB[s] && P.X[NP] != XB[s])
-            Q.add(XB[s], ZB[s]);
-    }
-    Q.add(P.X[NP], P.Z[NP]);
-    for (std::size_t n = 1; n < Q.size(); ++n) {
-        for (std::size_t s = 1; s <= NS; ++s) {
-            if (Q.Z[n] == Q.Z[n - 1] && Q.Z[n] == ZB[s] && Q.Z[n - 1] == ZB[s - 1]) {
-                Q.X[n] = XB[s];
-                Q.X[n - 1] = XB[s - 1];
-            }
-        }
-    }
-    return Q;
 }
 
 // ---- Outcomes compared to the bit.
@@ -163,23 +109,6 @@ Outcome Sum(decltype(&EverySectionSum) f, const Vec& ZT, const Vec& XT, const Ve
         Vec KT;
         const float sum = f(KT, ZT, XT, ZS, KFS);
         return std::vector<Vec>{KT, {sum}};
-    });
-}
-
-Outcome Along(decltype(&EveryLayerAlong) f, float XGW, float ZGW, const Vec& XS, const Vec& ZS, const Vec& XST,
-              const Vec& ZST, const Vec& XB, const Vec& ZB)
-{
-    return Run([&] {
-        const PolygonPoints P = f(XGW, ZGW, XS, ZS, XST, ZST, XB, ZB);
-        return std::vector<Vec>{P.X, P.Z};
-    });
-}
-
-Outcome With(decltype(&EveryNodeWith) f, const PolygonPoints& P, const Vec& XB, const Vec& ZB)
-{
-    return Run([&] {
-        const PolygonPoints Q = f(P, XB, ZB);
-        return std::vector<Vec>{Q.X, Q.Z};
     });
 }
 
@@ -240,48 +169,10 @@ TEST(DepthSearch, SameAsEveryPairOnRandomInput)
         const Vec ZS = in.depths(), XS = in.xs(ZS.size()), KFS = in.permeabilities(ZS.size());
         const Vec ZST = in.depths(), XST = in.xs(ZST.size());
         const Vec ZB = in.depths(), XB = in.xs(ZB.size());
-        const float ZGW = in.depth(), XGW = in.x();
         ExpectSame(Split(&SplitAtNodes, ZST, XST, ZB, XB), Split(&EveryNodeSplit, ZST, XST, ZB, XB));
         ExpectSame(Sum(&PermeabilitiesAndSum, ZST, XST, ZS, KFS), Sum(&EverySectionSum, ZST, XST, ZS, KFS));
-        ExpectSame(Along(&AlongFlowLine, XGW, ZGW, XS, ZS, XST, ZST, XB, ZB),
-                   Along(&EveryLayerAlong, XGW, ZGW, XS, ZS, XST, ZST, XB, ZB));
-        // The second pass on a list of its own: any depths and x values.
-        PolygonPoints P;
-        P.Z = in.depths();
-        P.X = in.xs(P.Z.size());
-        ExpectSame(With(&WithStructureNodes, P, XB, ZB), With(&EveryNodeWith, P, XB, ZB));
         if (HasFailure())
             return;
-    }
-}
-
-TEST(DepthSearch, ManyPointsAtFewDepths)
-{
-    // 200 points at one depth meeting 200 nodes there with another x, and 400 flow-line
-    // points going to and fro across 200 layers at one depth: each adds 40,000 points, past
-    // the 32,768 a list may hold. Fewer of them stay within it.
-    for (const int n : {200, 100}) {
-        SCOPED_TRACE(n);
-        PolygonPoints P;
-        Vec ZB, XB;
-        for (int i = 0; i < n; ++i) {
-            P.add(0, 1);
-            ZB.push_back(1);
-            XB.push_back(float(1 + i % 2));
-        }
-        const Outcome with = With(&WithStructureNodes, P, XB, ZB);
-        ExpectSame(with, With(&EveryNodeWith, P, XB, ZB));
-        EXPECT_EQ(with.error, n == 200 ? VbErr::Overflow : 0);
-
-        Vec ZST, XST;
-        for (int i = 0; i < 2 * n; ++i) {
-            ZST.push_back(i % 2 ? 0.0f : 10.0f);
-            XST.push_back(0);
-        }
-        const Vec ZS(std::size_t(n), 5.0f), XS(std::size_t(n), 3.0f);
-        const Outcome along = Along(&AlongFlowLine, 0, 0, XS, ZS, XST, ZST, XB, ZB);
-        ExpectSame(along, Along(&EveryLayerAlong, 0, 0, XS, ZS, XST, ZST, XB, ZB));
-        EXPECT_EQ(along.error, n == 200 ? VbErr::Overflow : 0);
     }
 }
 
@@ -294,56 +185,65 @@ void ExpectStepsWithin(std::size_t steps, std::size_t n)
 
 TEST(DepthSearch, RepeatedPointsInStepsGrowingWithTheirNumber)
 {
-    // 20,000 points of a polygon on 20,000 outline nodes at the same point, and 20,000
-    // flow-line points at the depth of 20,000 layers: each point meets every one of the
-    // others, but only the first of them can change anything.
+    // 20,000 outline nodes and 20,000 flow-line points at one point, and 20,000 layers at its
+    // depth: each point is found where the one before it was, and they make one vertex.
     constexpr std::size_t n = 20000;
-    PolygonPoints P;
-    P.X.assign(n, 0.0f);
-    P.Z.assign(n, 1.0f);
-    const Vec XB(n, 0.0f), ZB(n, 1.0f), XST(n, 2.0f), ZST(n, 1.0f), XS(n, 3.0f), ZS(n, 1.0f);
+    SideInput s;
+    s.XB.assign(n, 0.0f);
+    s.ZB.assign(n, 1.0f);
+    s.XST.assign(n, 0.0f);
+    s.ZST.assign(n, 1.0f);
+    s.ZS.assign(n, 1.0f);
     const std::size_t before = DepthSearchSteps;
-    const PolygonPoints Q = WithStructureNodes(P, XB, ZB);
-    const PolygonPoints along = AlongFlowLine(0, 0, XS, ZS, XST, ZST, XB, ZB);
+    const SidePolygon p = KVXPOLYGON(s, 1);
     ExpectStepsWithin(DepthSearchSteps - before, 6 * n);
-    EXPECT_EQ(Q.X, P.X);
-    // The level point, then every flow-line point but the last on the structure's x there.
-    Vec snapped(n + 1, 3.0f);
-    snapped.front() = 0;
-    snapped.back() = 2;
-    EXPECT_EQ(along.X, snapped);
+    EXPECT_EQ(p.X, Vec{0});
+    EXPECT_EQ(p.Z, Vec{1});
 }
 
+// A staircase of n steps a side, each a metre down and half a metre across, through n layers
+// a metre deep each, and a flow line down it with a point at every node: the polygon and the
+// subdivided flow line take every node and every layer depth, and the walk along the outline
+// and the lookups of the head lost grow with the lengths. Trying every pair would take about
+// n times n steps.
 TEST(DepthSearch, LongRecordInStepsGrowingWithItsLength)
 {
-    // 10,000 flow-line points, layers and outline nodes per side, all at depths of their
-    // own: the polygons and the subdivided flow line take every one of them. Trying every
-    // pair, about two thousand million tests; found by depth, the steps grow with the lengths.
-    constexpr int n = 10000;
+    constexpr int n = 5000;
     Record r;
-    r.ZGWLS = 0;
-    r.ZGWRS = 2;
-    for (int k = 0; k < n; ++k) {
-        const float z = float(k);
-        for (auto* side : {&r.layersL, &r.layersR})
-            side->push_back({z + 0.25f, k % 2 ? 1e-4f : 2e-5f});
-        for (auto* side : {&r.flowL, &r.flowR})
-            side->push_back({0, z});
-        for (auto* side : {&r.outlineL, &r.outlineR})
-            side->push_back({-float(k % 2), z + 0.5f});
+    r.ZGWLS = -1;
+    r.ZGWRS = 0;
+    for (auto* layers : {&r.layersL, &r.layersR}) {
+        layers->push_back({-1, 0});
+        for (int k = 0; k <= n; ++k)
+            layers->push_back({float(k) + 0.5f, k % 2 ? 1e-4f : 2e-5f});
+    }
+    const float width = float(n) + 10;
+    for (const bool left : {true, false}) {
+        auto& outline = left ? r.outlineL : r.outlineR;
+        auto& flow = left ? r.flowL : r.flowR;
+        const auto x = [&](float along) { return left ? along : width - along; };
+        outline.push_back({x(0), -2});
+        flow.push_back({x(0), 0});
+        for (int k = 0; k < n; ++k) {
+            const float riser = 0.5f * float(k);
+            for (auto* list : {&outline, &flow}) {
+                list->push_back({x(riser), float(k + 1)});
+                if (k + 1 < n)
+                    list->push_back({x(riser + 0.5f), float(k + 1)});
+            }
+        }
     }
     const CalcInput in = ToInput(r);
-    Vec ZT, XT, KT;
     const std::size_t before = DepthSearchSteps;
-    const PressurePolygons poly = BuildPolygons(in);
-    PHILINIE(ZT, XT, KT, in.L.ZS, in.L.KFS, in.L.ZST, in.L.XST, in.L.ZB, in.L.XB);
-    ExpectStepsWithin(DepthSearchSteps - before, 6 * n);
-    // Every flow-line point, and every layer and node but the deepest, which lie below the base.
-    EXPECT_EQ(poly.ZPL.size(), std::size_t(3 * n - 2));
-    EXPECT_EQ(poly.ZPR.size(), std::size_t(3 * n - 2));
-    EXPECT_EQ(ZT.size(), std::size_t(3 * n - 2));
-    EXPECT_EQ(KT[1], 2e-5f);   // the piece above the first layer: the top section's
-    EXPECT_EQ(KT[2], 1e-4f);
+    PressurePolygons poly = BuildPolygons(in);
+    ComputePressures(poly, ComputeSeepagePath(in), in.ZGWLS);
+    ExpectStepsWithin(DepthSearchSteps - before, 10 * std::size_t(n));
+    // On the left the level's point and the line's start, on the right the line's start at
+    // the level; and on every step the layer depth half way down the riser and the nodes at
+    // both ends of the tread.
+    EXPECT_EQ(poly.ZPL.size(), std::size_t(3 * n + 1));
+    EXPECT_EQ(poly.ZPR.size(), std::size_t(3 * n));
+    EXPECT_EQ((std::array{poly.XPL[2], poly.ZPL[2], poly.XPL[4], poly.ZPL[4]}), (std::array{0.0f, 0.5f, 0.5f, 1.0f}));
 }
 
 }

@@ -2,7 +2,7 @@
 // of one piece or of several typed with joints. Every piece under water stands in the
 // tables with its figures: hand figures of layers in series, head lost in proportion to
 // length over permeability, pressure = 10 x (depth below the left level - head lost).
-#include "Calculation.h"
+#include "TablePieces.h"
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,11 +41,23 @@ Record OneLayer(Points outlineL, Points flowL, Points outlineR, Points flowR)
     return {-1, 1, layer, layer, std::move(flowL), std::move(flowR), std::move(outlineL), std::move(outlineR)};
 }
 
-// Levels 0 / 1, layers 0 / 3 (k = 1E-04) / 12 m (k = 2E-05) on both sides.
-Record TwoLayers(Points outlineL, Points flowL, Points outlineR, Points flowR)
+// Levels 0 / 1 (or as given), layers 0 / 3 (k = 1E-04) / 12 m (k = 2E-05) on both sides.
+Record TwoLayers(Points outlineL, Points flowL, Points outlineR, Points flowR, float levelL = 0, float levelR = 1)
 {
     const Points layers{{0, 0}, {3, 1e-4f}, {12, 2e-5f}};
-    return {0, 1, layers, layers, std::move(flowL), std::move(flowR), std::move(outlineL), std::move(outlineR)};
+    return {levelL, levelR, layers, layers, std::move(flowL), std::move(flowR), std::move(outlineL), std::move(outlineR)};
+}
+
+// The figures at side K's vertices, as the tables give them piece by piece.
+std::vector<double> Figures(const std::vector<Row>& a2, const std::vector<Row>& a3, int K)
+{
+    const std::vector<Piece> pieces = SidePieces(a2, a3, K);
+    std::vector<double> figures;
+    if (!pieces.empty())
+        figures.push_back(Figure(float(pieces.front().pa)));
+    for (const Piece& p : pieces)
+        figures.push_back(Figure(float(p.pb)));
+    return figures;
 }
 
 TEST(LevelPieces, EveryHeelAndLevelRunStandsInTheTablesWithTheHandFigures)
@@ -56,6 +68,7 @@ TEST(LevelPieces, EveryHeelAndLevelRunStandsInTheTablesWithTheHandFigures)
         Points verticesL, verticesR;
         std::vector<Section> sections;
         std::array<double, 4> A1;
+        std::vector<double> figuresL = {}, figuresR = {};   // at the vertices, where given
     } cases[] = {
         // Sum of L/k 260 000 s (13 m): 5 m lost down to (0; 5), 7 to where the heels meet,
         // 9 at (4; 5). The base between the corners has no length and carries nothing.
@@ -95,6 +108,69 @@ TEST(LevelPieces, EveryHeelAndLevelRunStandsInTheTablesWithTheHandFigures)
                    {{3, 1}, {3, 3}, {4, 3}, {5, 3}, {5, 6}}),
          {{0, 0}, {0, 3}, {0, 6}}, {{3, 1}, {3, 3}, {5, 3}, {5, 6}},
          {{2, 3, 3, 20.2857, 5, 3, 21.7143}}, {0, -57.4286, 0, -53.8571}},
+        // A toe whose top rises from the face's foot (0; 4) to its tip (-2; 3.5), the left line
+        // starting at the tip; levels -1 / 1. Sum of L/k 695 000 s. The face takes the head
+        // lost where the line first reaches each depth: none above 3.5 m, 2 500 s of 695 000 at
+        // the foot; the rising top is a section of its own, the toe's face one of the faces.
+        {"a toe whose top rises to its tip, the line starting there",
+         TwoLayers({{0, -1}, {0, 4}, {-2, 3.5f}, {-2, 6}}, {{-2, 3.5f}, {-2, 6}}, {{6, -1}, {6, 6}},
+                   {{6, 1}, {6, 6}}, -1, 1),
+         {{0, -1}, {0, 3.5f}, {0, 4}, {-2, 3.5f}, {-2, 6}}, {{6, 1}, {6, 3}, {6, 6}},
+         {{1, 0, 4, 49.2806, -2, 3.5f, 45}}, {0, -66.4029, 0, -54.8921},
+         {0, 45, 49.2806, 45, 66.4029}, {0, 20.5755, 54.8921}},
+        // The line runs through the soil over that tip to the toe's face: sum of L/k 771 194 s;
+        // the foot of the face (0; 4) takes the head lost where the line first reaches 4 m, on
+        // its piece from (-3; 3) to (-2; 4.5), not the hydrostatic 50.
+        {"a line in front passing over a rising toe's tip",
+         TwoLayers({{0, -1}, {0, 4}, {-2, 3.5f}, {-2, 6}}, {{-1, 0}, {-3, 3}, {-2, 4.5f}, {-2, 6}},
+                   {{6, -1}, {6, 6}}, {{6, 1}, {6, 6}}, -1, 1),
+         {{0, -1}, {0, 0}, {0, 3}, {0, 4}, {-2, 3.5f}, {-2, 4.5f}, {-2, 6}}, {{6, 1}, {6, 3}, {6, 6}},
+         {{1, 0, 4, 47.5065, -2, 3.5f, 43.2857}}, {0, -64.7823, 0, -54.4087},
+         {0, 10, 39.0649, 47.5065, 43.2857, 51.7273, 64.7823}, {0, 20.5187, 54.4087}},
+        // The same top typed in two pieces: the nodes the line passes in front lie out of the
+        // order of depth, and the line's piece is still walked once (the same 771 194 s).
+        {"a line in front over a rising toe top of two pieces",
+         TwoLayers({{0, -1}, {0, 4}, {-1, 3.75f}, {-2, 3.5f}, {-2, 6}}, {{-1, 0}, {-3, 3}, {-2, 4.5f}, {-2, 6}},
+                   {{6, -1}, {6, 6}}, {{6, 1}, {6, 6}}, -1, 1),
+         {{0, -1}, {0, 0}, {0, 3}, {0, 4}, {-1, 3.75f}, {-2, 3.5f}, {-2, 4.5f}, {-2, 6}}, {{6, 1}, {6, 3}, {6, 6}},
+         {{1, 0, 4, 47.5065, -1, 3.75f, 45.3961}, {1, -1, 3.75f, 45.3961, -2, 3.5f, 43.2857}},
+         {0, -64.7823, 0, -54.4087}, {0, 10, 39.0649, 47.5065, 45.3961, 43.2857, 51.7273, 64.7823},
+         {0, 20.5187, 54.4087}},
+        // The mirror on the right: sum of L/k 726 536 s; the right face's foot (6; 4) takes its
+        // own side's head, not the left side's hydrostatic 50.
+        {"a right line in front passing over a rising toe's tip",
+         TwoLayers({{0, -1}, {0, 5}}, {{0, 0}, {0, 5}}, {{6, -1}, {6, 4}, {8, 3.5f}, {8, 6}},
+                   {{7, 1}, {9, 3}, {8, 4.5f}, {8, 6}}, -1, 1),
+         {{0, -1}, {0, 0}, {0, 3}, {0, 5}}, {{6, 1}, {6, 3}, {6, 4}, {8, 3.5f}, {8, 4.5f}, {8, 6}},
+         {{2, 6, 4, 32.4328, 8, 3.5f, 26.6057}}, {-7.0527, -56.4214, -6.9156, -55.3245},
+         {0, 10, 39.1742, 56.4214}, {0, 20.7786, 32.4328, 26.6057, 38.2599, 55.3245}},
+        // A toe whose top falls to its tip at 2.3 m, a right line in front landing on its face:
+        // levels -1 / 1.5, layers 0 / 4 (k = 1E-04) / 30 m (k = 2E-05), sum of L/k 526 742 s. The
+        // foot of the face (4; 2) keeps the 6.1645 of a level top: its depth is first reached
+        // where it was.
+        {"a toe whose top falls to its tip, a right line in front",
+         {-1, 1.5f, {{0, 0}, {4, 1e-4f}, {30, 2e-5f}}, {{0, 0}, {4, 1e-4f}, {30, 2e-5f}}, {{0, 0}, {0, 5.6f}},
+          {{7, 1.5f}, {8.2f, 1.8f}, {6.4f, 2.1f}, {5.5f, 3.9f}, {5.5f, 5.6f}}, {{0, -1.5f}, {0, 5.6f}},
+          {{4, -0.5f}, {4, 2}, {5.5f, 2.3f}, {5.5f, 5.6f}}},
+         {{0, -1}, {0, 0}, {0, 4}, {0, 5.6f}}, {{4, 1.5f}, {4, 2}, {5.5f, 2.3f}, {5.5f, 3.9f}, {5.5f, 4}, {5.5f, 5.6f}},
+         {{2, 4, 2, 6.1645, 5.5f, 2.3f, 9.5593}}, {0, -60.3046, 0, -47.2527},
+         {0, 10, 48.1015, 60.3046}, {0, 6.1645, 9.5593, 26.4083, 27.4558, 47.2527}},
+        // The right water stands at the depth of the right heel, along which the line runs to
+        // the level: sum of L/k 430 000 s; the heel's uplift from 0 at the face's foot to 13.95
+        // at the corner is a section of its own.
+        {"a heel at its side's water level",
+         TwoLayers({{0, -1}, {0, 5}}, {{0, 0}, {0, 5}}, {{6, -1}, {6, 5}, {5, 5}, {4, 5}}, {{6, 5}, {5, 5}, {4, 5}},
+                   -1, 5),
+         {{0, -1}, {0, 0}, {0, 3}, {0, 5}}, {{6, 5}, {4, 5}}, {{2, 6, 5, 0, 4, 5, -13.9535}},
+         {0, -41.8605, 0, -13.9535}, {0, 10, 35.8140, 41.8605}, {0, 13.9535}},
+        // A right line landing in the middle of a toe top (4; 3): sum of L/k 674 721 s; the top
+        // keeps the landing's figure from the face's foot to it, and falls from there.
+        {"a line landing in the middle of a level run",
+         TwoLayers({{0, -1}, {0, 6}}, {{0, 0}, {0, 6}}, {{3, -1}, {3, 3}, {5, 3}, {5, 6}},
+                   {{8, 1}, {4, 3}, {5, 3}, {5, 6}}),
+         {{0, 0}, {0, 3}, {0, 6}}, {{3, 1}, {3, 3}, {4, 3}, {5, 3}, {5, 6}},
+         {{2, 3, 3, 20.6628, 4, 3, 20.6628}, {2, 4, 3, 20.6628, 5, 3, 21.4039}}, {0, -57.3322, 0, -53.6270},
+         {0, 29.5554, 57.3322}, {0, 20.6628, 20.6628, 21.4039, 53.6270}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,8 +200,14 @@ TEST(LevelPieces, EveryHeelAndLevelRunStandsInTheTablesWithTheHandFigures)
             EXPECT_EQ(end.Z, s.z2);
             EXPECT_EQ(Figure(start.WV), s.WV1);
             EXPECT_EQ(Figure(end.WV), s.WV2);
-            EXPECT_EQ(Figure(start.WH), 0.0);
-            EXPECT_EQ(Figure(end.WH), 0.0);
+            if (s.z1 == s.z2) {
+                EXPECT_EQ(Figure(start.WH), 0.0);
+                EXPECT_EQ(Figure(end.WH), 0.0);
+            }
+        }
+        if (!c.figuresL.empty()) {
+            EXPECT_EQ(Figures(a2, a3, 1), c.figuresL);
+            EXPECT_EQ(Figures(a2, a3, 2), c.figuresR);
         }
         const std::array<float, 4> A1 = BaseComponents(p);
         std::array<double, 4> figures{};

@@ -76,8 +76,7 @@ TEST(OutlineSearch, LongLinesAlongLongOutlinesTestSegmentsGrowingWithTheirLength
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         ASSERT_TRUE(off);
         EXPECT_EQ(off->point, n / 2);
-        EXPECT_EQ(off->piece, layout == InFrontOfAFace);
-        EXPECT_EQ(off->inFront, layout == InFrontOfAFace);
+        EXPECT_EQ(off->how, layout == InFrontOfAFace ? OutlineLeft::IntoTheStructure : OutlineLeft::OffThePoint);
     }
 }
 

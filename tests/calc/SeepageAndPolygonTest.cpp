@@ -179,7 +179,8 @@ TEST(PressurePolygon, Polygons)
          {-1, -1, -1}, {2, 4, 6}, {5}, {6}},
         {"step and slope", Records::StepAndSlope(), {0, 0, -1, -1, -1, 0}, {0, 2, 2, 3, 5, 6},
          {6, 6, 6, 5}, {1.5f, 3, 4, 5.5f}},
-        {"level outside the outline's depths gives x 0", Records::MinimalAccepted(), {0, 0}, {0, 6}, {0, 4}, {2, 6}},
+        // Water above an outline of one point meets it there: no face, and no point off it.
+        {"water above the structure's top", Records::MinimalAccepted(), {0}, {6}, {4}, {6}},
     };
     for (const PolygonCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,17 +190,17 @@ TEST(PressurePolygon, Polygons)
         EXPECT_EQ(p.XPR, c.XPR);
         EXPECT_EQ(p.ZPR, c.ZPR);
     }
-    const PressurePolygons p = BuildPolygons(ToInput(Records::PolygonExample()));
-    EXPECT_EQ(p.XGWL, 0.0f);
-    EXPECT_EQ(p.XGWR, 4.0f);
-    EXPECT_EQ(p.XBSL, (Vec{0, 0, 0}));
-    EXPECT_EQ(p.XBSR, (Vec{4, 4, 0}));
-
-    // All points at one depth: the single point (0, 0).
-    Vec PX, PZ;
-    KVXPOLYGON(0, 5, PX, PZ, {3}, {0}, {1, 2, 3}, {5, 5, 5}, {1, 3}, {5, 5});
-    EXPECT_EQ(PX, (Vec{0}));
-    EXPECT_EQ(PZ, (Vec{0}));
+    // A heel at the water's depth along which the line runs: its ends, the line's start at the
+    // face's foot and the base corner.
+    SideInput heel;
+    heel.ZS = {0};
+    heel.XST = {1, 2, 3};
+    heel.ZST = {5, 5, 5};
+    heel.XB = {1, 3};
+    heel.ZB = {5, 5};
+    const SidePolygon p = KVXPOLYGON(heel, 5);
+    EXPECT_EQ(p.X, (Vec{1, 3}));
+    EXPECT_EQ(p.Z, (Vec{5, 5}));
 }
 
 struct PressureCase {
@@ -403,9 +404,7 @@ TEST(PressurePolygon, AnOutlineNodeInsideAPieceInFrontTakesTheHeadLostWhereThePa
     r.flowL = {{-3, 0}, {-1.5f, 3}, {-1, 4}, {-1, 9}};
     const CalcInput in = ToInput(r);
     const SeepagePath s = ComputeSeepagePath(in);
-    const auto tip = std::find(s.ZDHV.begin(), s.ZDHV.end(), 2.5f);
-    ASSERT_NE(tip, s.ZDHV.end());
-    EXPECT_NEAR(s.DHV[std::size_t(tip - s.ZDHV.begin())], 0.12524, 5e-6);
+    EXPECT_NEAR(LossWhereFirstReached(s, LeftSide, 2.5f), 0.12524, 5e-6);
     PressurePolygons p = BuildPolygons(in);
     ComputePressures(p, s, in.ZGWLS);
     const auto vertex = std::find(p.ZPL.begin(), p.ZPL.end(), 2.5f);

@@ -2,8 +2,7 @@
 // ("Vertikale Schnitte", "Horizontale Schnitte", "Sohlfläche") cover the wetted outline of
 // the structure once, each with the components its direction allows and the same figure
 // on both sides of every vertex.
-#include "Calculation.h"
-#include "platform/database/Ado.h"
+#include "TablePieces.h"
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -118,38 +117,7 @@ Points Mirrored(const Points& points, float width)
     return m;
 }
 
-// ---- The wetted outline and the tables' pieces.
-
-// A piece of a table: its ends and the pressure there.
-struct Piece {
-    Point a, b;
-    double pa, pb;
-    const char* table;
-};
-
-std::string Text(const Piece& p)
-{
-    std::ostringstream s;
-    s << p.table << " (" << p.a[0] << "; " << p.a[1] << ") " << p.pa << " - (" << p.b[0] << "; " << p.b[1] << ") "
-      << p.pb;
-    return s.str();
-}
-
-bool Near(Point a, Point b) { return std::fabs(a[0] - b[0]) < 1e-4f && std::fabs(a[1] - b[1]) < 1e-4f; }
-
-// c lies on the straight line through a and b (within the Singles' rounding).
-bool Collinear(Point a, Point b, Point c)
-{
-    const double cross = (double(b[0]) - a[0]) * (double(c[1]) - a[1]) - (double(b[1]) - a[1]) * (double(c[0]) - a[0]);
-    return std::fabs(cross) < 1e-4;
-}
-
-// c lies on the segment from a to b.
-bool OnSegment(Point a, Point b, Point c)
-{
-    return Collinear(a, b, c) && std::min(a[0], b[0]) - 1e-4f <= c[0] && c[0] <= std::max(a[0], b[0]) + 1e-4f
-        && std::min(a[1], b[1]) - 1e-4f <= c[1] && c[1] <= std::max(a[1], b[1]) + 1e-4f;
-}
+// ---- The wetted outline.
 
 // The outline from where the level meets it down to the base corner.
 Points Wetted(const Points& outline, float level)
@@ -163,94 +131,6 @@ Points Wetted(const Points& outline, float level)
             w.push_back(b);
     }
     return w;
-}
-
-// The pieces of side K's tables in polygon order; the figures' sizes.
-std::vector<Piece> SidePieces(const std::vector<Row>& a2, const std::vector<Row>& a3, int K)
-{
-    std::vector<Row> v, h;
-    for (const Row& r : a2)
-        if (r.K == K)
-            v.push_back(r);
-    for (const Row& r : a3)
-        if (r.K == K)
-            h.push_back(r);
-    std::vector<Piece> pieces;
-    std::size_t section = 0;
-    // Rows ordered by vertex, then OU: the segment from vertex k runs from row 2k + 1 to 2k + 2.
-    for (std::size_t i = 1; i + 1 < v.size(); i += 2) {
-        const Row &start = v[i], &end = v[i + 1];
-        const Point a{start.X, start.Z}, b{end.X, end.Z};
-        if (section + 1 < h.size() && Near({h[section].X, h[section].Z}, a)
-            && Near({h[section + 1].X, h[section + 1].Z}, b)) {
-            const Row &s = h[section], &e = h[section + 1];
-            EXPECT_TRUE(start.WH == 0 && start.WV == 0 && end.WH == 0 && end.WV == 0) << "A2 rows of a section";
-            // A level piece has no horizontal component (cot of the Single angle, ~1E-7 p).
-            if (a[1] == b[1]) {
-                EXPECT_TRUE(std::fabs(s.WH) < 5e-5f && std::fabs(e.WH) < 5e-5f) << s << e;
-            }
-            pieces.push_back({a, b, std::fabs(s.WV), std::fabs(e.WV), "H"});
-            section += 2;
-        } else {
-            // A vertical piece has no vertical component.
-            if (a[0] == b[0]) {
-                EXPECT_TRUE(start.WV == 0 && end.WV == 0) << start << end;
-            }
-            pieces.push_back({a, b, std::fabs(start.WH), std::fabs(end.WH), "V"});
-        }
-    }
-    EXPECT_EQ(section, h.size()) << "sections of side " << K << " not on its polygon";
-    return pieces;
-}
-
-double Distance(Point a, Point b) { return std::hypot(double(b[0]) - a[0], double(b[1]) - a[1]); }
-
-// The point of the path a length along it (the lengths up to its points given).
-Point PointAt(const Points& path, const std::vector<double>& along, double length)
-{
-    for (std::size_t s = 1; s < path.size(); ++s) {
-        if (length <= along[s] + 1e-9) {
-            const double t = along[s] > along[s - 1] ? (length - along[s - 1]) / (along[s] - along[s - 1]) : 0;
-            return {float(path[s - 1][0] + (path[s][0] - path[s - 1][0]) * t),
-                    float(path[s - 1][1] + (path[s][1] - path[s - 1][1]) * t)};
-        }
-    }
-    return path.back();
-}
-
-// Walks the pieces along the wetted path: each starts where the last ended, ends further on
-// the path, and runs straight along it; together they end where the path ends.
-void ExpectCoveredOnce(const Points& path, const std::vector<Piece>& pieces)
-{
-    // The path's length up to each of its points.
-    std::vector<double> along{0};
-    for (std::size_t i = 1; i < path.size(); ++i)
-        along.push_back(along.back() + Distance(path[i - 1], path[i]));
-    double at = 0;
-    for (std::size_t n = 0; n < pieces.size(); ++n) {
-        const Piece& p = pieces[n];
-        SCOPED_TRACE(Text(p));
-        // The first place of the piece's end on the path beyond its start.
-        double end = -1;
-        for (std::size_t s = 0; s + 1 < path.size() && end < 0; ++s) {
-            const double there = along[s] + Distance(path[s], p.b);
-            if (OnSegment(path[s], path[s + 1], p.b) && there > at + 1e-4)
-                end = there;
-        }
-        ASSERT_TRUE(Near(p.a, PointAt(path, along, at))) << "a gap or an overlap before the piece";
-        ASSERT_GE(end, 0) << "the piece ends off the outline, or before it starts";
-        // Every point of the path the piece passes lies on it.
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            if (along[i] > at + 1e-4 && along[i] < end - 1e-4) {
-                ASSERT_TRUE(Collinear(p.a, p.b, path[i])) << "the piece leaves the outline";
-            }
-        }
-        at = end;
-        if (n + 1 < pieces.size()) {
-            EXPECT_EQ(p.pb, pieces[n + 1].pa) << "another figure on the other side of the vertex";
-        }
-    }
-    EXPECT_NEAR(at, along.back(), 1e-4) << "the outline is not covered to its end";
 }
 
 struct GeneratedCase {
@@ -309,14 +189,7 @@ TEST(WettedOutline, EveryPieceUnderWaterStandsInTheTablesOnce)
             name << " (" << q[0] << "; " << q[1] << ")";
         SCOPED_TRACE(name.str());
 
-        {
-            Transaction store(p.cnnX());   // one commit rather than one for each row
-            if (n == 0)
-                StoreRecord(p, ID, r);
-            else
-                StoreInput(p, ID, r);
-            store.Commit();
-        }
+        StoreInOneCommit(p, r);
         ASSERT_TRUE(CalculatedWithoutABox(p));
         const std::vector<Row> a2 = ResultRows(p, "A2"), a3 = ResultRows(p, "A3");
         const std::array<float, 4> A1 = BaseComponents(p);
@@ -325,26 +198,10 @@ TEST(WettedOutline, EveryPieceUnderWaterStandsInTheTablesOnce)
         Points path = Wetted(r.outlineL, r.ZGWLS);
         Points up = Wetted(r.outlineR, r.ZGWRS);
         std::reverse(up.begin(), up.end());
-        const bool base = !Near(path.back(), up.front());
-        path.insert(path.end(), up.begin() + (base ? 0 : 1), up.end());
+        path.insert(path.end(), up.begin() + (Near(path.back(), up.front()) ? 1 : 0), up.end());
 
-        std::vector<Piece> pieces = SidePieces(a2, a3, 1);
-        if (base) {
-            pieces.push_back({r.outlineL.back(), r.outlineR.back(), std::fabs(A1[1]), std::fabs(A1[3]), "Sohlfläche"});
-            if (r.outlineL.back()[1] == r.outlineR.back()[1]) {
-                EXPECT_TRUE(A1[0] == 0 && A1[2] == 0) << "a level base with a horizontal component";
-            }
-        } else {
-            EXPECT_EQ(A1, (std::array<float, 4>{0, 0, 0, 0}));
-        }
-        std::vector<Piece> rightPieces = SidePieces(a2, a3, 2);
-        std::reverse(rightPieces.begin(), rightPieces.end());
-        for (Piece& q : rightPieces) {
-            std::swap(q.a, q.b);
-            std::swap(q.pa, q.pb);
-        }
-        pieces.insert(pieces.end(), rightPieces.begin(), rightPieces.end());
-        ExpectCoveredOnce(path, pieces);
+        const std::vector<Piece> pieces = PathPieces(a2, a3, A1, r.outlineL.back(), r.outlineR.back());
+        EXPECT_EQ(ExpectCoveredOnce(path, pieces), std::vector<TablePoint>{});
         if (HasFailure())
             return;
     }

@@ -303,6 +303,15 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
     auto leftAcrossAToesCorner = Records::ThinWall();
     leftAcrossAToesCorner.outlineL = {{0, -4}, {0, 4}, {-2, 4}, {-2, 8}};
     leftAcrossAToesCorner.flowL = {{-1, 3}, {-2.5f, 5}, {-2, 5}, {-2, 8}};
+    // A toe whose top rises above the water standing between it and the face: the left level
+    // at 3.7 meets the face, the top rises from the foot at 4 to the tip at 3.5.
+    auto riseOutOfTheWater = Records::ThinWall();
+    riseOutOfTheWater.ZGWLS = 3.7f;
+    riseOutOfTheWater.outlineL = {{0, -4}, {0, 4}, {-2, 3.5f}, {-2, 8}};
+    riseOutOfTheWater.flowL = {{-2, 3.7f}, {-2, 8}};
+    // A line along a heel that turns back along it before going on.
+    auto backAlongAHeel = Records::Heel();
+    backAlongAHeel.flowL = {{0, 0}, {0, 4}, {1.5f, 4}, {1, 4}, {2, 4}};
     const QString baseCornerRule =
         QStringLiteral("die Sohlecke ist der letzte und der tiefste Punkt des Bauwerkes: es wird von oben nach unten "
                        "eingegeben, und ein Sporn, der unter die Sohle reicht, wird nicht berechnet!");
@@ -367,6 +376,14 @@ TEST(BERECHNUNG, RefusesFlowLinesAndOutlinesTheCalculationCannotFollow)
         {"left flow line with a point inside the structure", leftSignSlip,
          flowLeft + QStringLiteral("die Strecke von Zeile 0 (x = -2, z = 0) bis Zeile 1 (x = %1, z = 2) führt in das "
                                    "Bauwerk; ").arg(CStr(Variant(0.5f))) + inTheSoil, input},
+        {"a toe top rising out of the water", riseOutOfTheWater,
+         QStringLiteral("Überprüfen Sie die Eingabedaten des Bauwerkes auf der linken Seite: die Strecke von Zeile 1 "
+                        "(x = 0, z = 4) bis Zeile 2 (x = -2, z = %1) steigt über den Tremolspiegel (z = %2): ein "
+                        "Bauwerk, das unter dem Tremolspiegel wieder aus dem Wasser ragt, wird nicht berechnet!")
+             .arg(CStr(Variant(3.5f)), CStr(Variant(3.7f))), input},
+        {"a line running back along a heel", backAlongAHeel,
+         flowLeft + QStringLiteral("die Strecke von Zeile 2 (x = %1, z = 4) bis Zeile 3 (x = 1, z = 4) läuft am "
+                                   "Bauwerk zurück; ").arg(CStr(Variant(1.5f))) + alongTheOutline, input},
         {"left flow line in front across a toe's corner", leftAcrossAToesCorner,
          flowLeft + QStringLiteral("die Strecke von Zeile 0 (x = -1, z = 3) bis Zeile 1 (x = %1, z = 5) führt in das "
                                    "Bauwerk; ").arg(CStr(Variant(-2.5f))) + inTheSoil, input},
@@ -556,7 +573,17 @@ TEST(BERECHNUNG, EmptyKValueOfTheFirstBoundaryCountsAsZero)
 
 TEST(BERECHNUNG, AcceptsTheSmallestInputAndBasesWithinOneLayer)
 {
-    const Record records[] = {Records::MinimalAccepted(), Records::BaseAt(3, 4), Records::PointedBase()};
+    // A heel that ends exactly at the foot of the other side's face: the corners meet.
+    auto leftHeelToTheRightFace = Records::Heel();
+    leftHeelToTheRightFace.outlineL = {{0, -1}, {0, 4}, {6, 4}};
+    leftHeelToTheRightFace.flowL = {{0, 0}, {0, 4}, {6, 4}};
+    auto rightHeelToTheLeftFace = Records::Heel();
+    rightHeelToTheLeftFace.outlineL = {{0, -1}, {0, 4}};
+    rightHeelToTheLeftFace.flowL = {{0, 0}, {0, 4}};
+    rightHeelToTheLeftFace.outlineR = {{6, -1}, {6, 4}, {0, 4}};
+    rightHeelToTheLeftFace.flowR = {{6, 0}, {6, 4}, {0, 4}};
+    const Record records[] = {Records::MinimalAccepted(), Records::BaseAt(3, 4), Records::PointedBase(),
+                              leftHeelToTheRightFace, rightHeelToTheLeftFace};
     for (const Record& r : records) {
         TempProject p;
         EXPECT_TRUE(StoredAndCalculated(p, r));

@@ -2,11 +2,12 @@
 # scripts/ is copied into a temporary tree (a build would go there, not into the sources), with
 # a home of its own; stand-ins for the installer and the build tools come first on PATH, each
 # recording its call and failing at once. Everything made, listeners included, goes when the
-# test ends, however it ends.
+# test ends, however it ends; so do the processes a test names in leftovers, killed outright.
 # Usage: source sandbox.sh SCRIPTS_FOLDER
 sandbox=$(mktemp -d)
 listeners=()
-trap 'kill "${listeners[@]}" 2>/dev/null; rm -rf "$sandbox"' EXIT
+leftovers=()
+trap 'kill "${listeners[@]}" 2>/dev/null; kill -KILL "${leftovers[@]}" 2>/dev/null; rm -rf "$sandbox"' EXIT
 trap 'exit 1' INT TERM HUP
 mkdir "$sandbox/tree" "$sandbox/bin" "$sandbox/home" "$sandbox/run"
 cp -R "$1" "$sandbox/tree/scripts"

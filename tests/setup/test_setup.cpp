@@ -741,9 +741,9 @@ TEST(Setup, AnotherUsersSetUpWritesNothingInTheProgramFolder)
 }
 
 // What the second user plants where the maker's set-up lays out (the program, the
-// template, a document, a folder Qt would look in for plugins, the frame program): a link
-// of his, a FIFO, a file of his. The maker's set-up puts its own in place of each or removes
-// it, naming whose it was, without writing through a link or waiting on a FIFO. A folder of
+// template, a document, a folder Qt would look in for plugins, a qt.conf, the frame
+// program): a link of his, a FIFO, a file of his. The maker's set-up puts its own in place
+// of each or removes it, naming whose it was, without writing through a link or waiting on a FIFO. A folder of
 // his with a file in it stays: the set-up names it, says that it could not be removed and
 // what an administrator does, and ends with exit code 1 and no error number.
 TEST(Setup, TheMakersSetUpTakesBackWhatAnotherUserPlantedWhereItLaysOut)
@@ -790,8 +790,8 @@ TEST(Setup, TheMakersSetUpTakesBackWhatAnotherUserPlantedWhereItLaysOut)
     const struct {
         const char* entry;   // below the suite folder
         bool laidOut;        // replaced where the set-up lays out a file of its own
-    } entries[] = {{"TREMOL/TREMOL", true},     {"TREMOL/TREMOL.mdb", true}, {"TREMOL/TREMOL.html", true},
-                   {"TREMOL/imageformats", false}, {"KALMARO", true}};
+    } entries[] = {{"TREMOL/TREMOL", true},        {"TREMOL/TREMOL.mdb", true}, {"TREMOL/TREMOL.html", true},
+                   {"TREMOL/imageformats", false}, {"TREMOL/qt.conf", false},   {"KALMARO", true}};
     const QString other = UserNameOf(OtherUser::Uid());
     // Lays out a suite, lets plant put the other's entry at its name and runs the maker's
     // set-up on it: its exit code, its output and its error output.
@@ -857,7 +857,7 @@ TEST(Setup, AUsersOrProjectsFolderThatLetsOneRenameTheOthersFoldersIsNamed)
     const QString maker = UserNameOf(::geteuid()), other = UserNameOf(OtherUser::Uid());
     const struct {
         QString path;
-        QString folder;   // the folder in the report's words
+        QString folder;    // the folder in the report's words
         QString entries;   // the folders of all users in it
     } folders[] = {
         {suite.root() + "/BENUTZER", "den Benutzerordner", "die Ordner aller Benutzer"},

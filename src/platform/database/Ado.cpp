@@ -42,6 +42,7 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     // SQLite would wait on a named pipe for ever.
     RefuseNoRegularFile(file);
     RefuseNoRegularFilesBeside(file);
+    RefuseJournalIntoFileOfManyNames(file);
     // SQLite would take an empty file for an empty database; the program never
     // creates one, so an empty file is no database either.
     const QFileInfo info(file);

@@ -39,11 +39,11 @@ public:
             return;
         fd_ = OwnDescriptorOn(st);
         // Without a descriptor of its own on the file, the process holds no lock on it to lose.
-        // Not waiting on a pipe that took the name since the look.
+        // Not waiting on a pipe that took the name since the look. Whatever else took it
+        // answers as a file would: a lock another process holds there means a wait, which
+        // can be left, as one on a file he put there would.
         if (fd_ < 0)
             opened_ = fd_ = OpenWithoutWaiting(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (opened_ >= 0 && (::fstat(opened_, &st) != 0 || !S_ISREG(st.st_mode)))
-            fd_ = -1;
     }
     ~OthersLocks()
     {

@@ -100,7 +100,7 @@ public:
         // A journal or log beside the file that the user may not read stops SQLite, which
         // names the database: that file is named instead.
         // So does one that is no regular file (put there since the open looked).
-        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN) {
+        if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_CANTOPEN && !ShowsNothingBeside(path_)) {
             RefuseNoRegularFilesBeside(path_);
             for (const QString& beside : FilesBeside(path_))
                 if (EntryExists(beside))
@@ -117,7 +117,10 @@ private:
     }
     void Open()
     {
-        RefuseNoRegularFilesBeside(path_);
+        if (!ShowsNothingBeside(path_)) {
+            RefuseNoRegularFilesBeside(path_);
+            RefuseJournalIntoFileOfManyNames(path_);
+        }
         // Reached in its folder held (see Connection::Open), for as long as this handle lives.
         if (!held_)
             held_.emplace(HoldFolderOf(path_));
@@ -320,6 +323,30 @@ void CheckCopy(const QString& partial, const QString& source, const QString& fil
     }
 }
 
+// A database file's header, looked at without SQLite and without waiting on anything at its
+// name; empty for a file shorter than that, one that cannot be read or no regular file.
+// Through a descriptor of its own, for a file this process does not hold (closing it would
+// give up SQLite's locks there).
+constexpr int HeaderSize = 100;
+QByteArray HeaderOf(const QString& path)
+{
+    const int fd = OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char bytes[HeaderSize] = {};
+    struct stat st {};
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, bytes, HeaderSize, 0) == HeaderSize;
+    ::close(fd);
+    return read ? QByteArray(bytes, HeaderSize) : QByteArray();
+}
+
+// Whether a header begins as every SQLite database does (its first 16 bytes).
+bool IsDatabaseHeader(const QByteArray& header)
+{
+    static const char magic[16] = "SQLite format 3";   // its last byte a NUL
+    return header.size() == HeaderSize && header.startsWith(QByteArray(magic, sizeof magic));
+}
+
 } // namespace
 
 TargetWas CopyDatabase(const QString& source, const QString& target, const CopyOptions& options,
@@ -337,6 +364,10 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
         NoDatabase(source);
     const QString file = FileToReplace(target);
     const QString partial = NewPartial(file);
+    // The new file is the user's own, written whole before its rename: SQLite is shown
+    // nothing beside it, so that nobody's entry at its journal's or log's names is read,
+    // followed, waited on or in the way.
+    const NothingBeside alone(partial);
     try {
         {
             // Read-write, so that a hot journal of an interrupted write is rolled back.
@@ -371,7 +402,8 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
         PutInPlace(partial, file);
         return old.was();
     } catch (...) {
-        RemoveWithJournal(partial);
+        // It never had a journal: what lies at that name is somebody else's.
+        QFile::remove(partial);
         throw;
     }
 }
@@ -392,19 +424,17 @@ bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTab
     }
 }
 
+void SettleWriteAheadLogging(const QString& path, BusyWait* wait)
+{
+    const QByteArray header = HeaderOf(path);
+    const bool logging = header.size() == HeaderSize && (header[18] == 2 || header[19] == 2);
+    if (IsDatabaseHeader(header) && (logging || EntryExists(path + QStringLiteral("-wal"))))
+        const OldFileHeld settled(path, 30, wait);
+}
+
 bool BeginsAsDatabase(const QString& path)
 {
-    const int fd = OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    static const char header[16] = "SQLite format 3";   // its last byte a NUL
-    char begins[sizeof header] = {};
-    struct stat st {};
-    const bool database = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
-                          && ::pread(fd, begins, sizeof begins, 0) == ssize_t(sizeof begins)
-                          && std::memcmp(begins, header, sizeof header) == 0;
-    ::close(fd);
-    return database;
+    return IsDatabaseHeader(HeaderOf(path));
 }
 
 void CompactDatabase(Connection& cnn, const QString& tempPath)

@@ -65,6 +65,14 @@ TargetWas CopyDatabase(const QString& source, const QString& target, const CopyO
 // (nullptr: the timeout); given up, it fails as busy, which tells nothing of the file.
 bool IsDatabaseWithTables(const QString& path, const RequiredTables& requiredTables, BusyWait* wait = nullptr);
 
+// Brings a database in write-ahead logging (its header says so, or a log lies beside it)
+// back to a rollback journal as a copy's target is settled (see CopyDatabase): the log
+// taken into the file, nothing left beside it; a program that has it open in write-ahead
+// logging is waited for through wait (nullptr: the timeout), and given up, it fails as
+// busy. So a question about what the file holds is asked about what stays in it. Any other
+// file is left as it is.
+void SettleWriteAheadLogging(const QString& path, BusyWait* wait = nullptr);
+
 // Whether a file begins as every SQLite database does (its header's first 16 bytes),
 // looked at without SQLite and without waiting on anything at its name: an empty file,
 // one that cannot be read or no regular file does not.

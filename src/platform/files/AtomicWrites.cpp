@@ -103,8 +103,9 @@ bool WriteAll(int fd, const QByteArray& content)
 {
     bool ok = fd >= 0;
     for (qsizetype done = 0; ok && done < content.size();) {
-        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
-        ok = n > 0 || (n < 0 && errno == EINTR);
+        const ssize_t n = Uninterrupted(
+            [&] { return ::write(fd, content.constData() + done, size_t(content.size() - done)); });
+        ok = n > 0;
         done += std::max<ssize_t>(n, 0);
     }
     return ok && ::fsync(fd) == 0;
@@ -183,9 +184,9 @@ std::optional<QByteArray> ReadOwnFile(const QString& path, qint64 maxBytes)
         QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
         qint64 done = 0;
         ssize_t n = 0;
-        while (done < bytes.size() && ((n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done))) > 0
-                                       || (n < 0 && errno == EINTR)))
-            done += std::max<ssize_t>(n, 0);
+        while (done < bytes.size()
+               && (n = Uninterrupted([&] { return ::read(fd, bytes.data() + done, size_t(bytes.size() - done)); })) > 0)
+            done += n;
         if (n >= 0 && done <= maxBytes)
             content = bytes.left(done);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's error numbers and words for failed file operations.
 #include <QString>
+#include <cerrno>
 #include <cstdint>
 #include <sys/types.h>
 
@@ -15,3 +16,14 @@ QString WriteFailureText(int systemError);
 QString LockFailureText(int systemError);
 // What an entry is, by its mode, in words ("a named pipe", "a folder", "a file").
 QString EntryKindText(mode_t mode);
+// What a system call (made by call) gives, made again for as long as a signal interrupts it
+// (-1 with errno EINTR): every read, write and lock in a loop goes through it.
+template <typename Call>
+auto Uninterrupted(const Call& call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR)
+            return result;
+    }
+}

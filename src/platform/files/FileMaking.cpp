@@ -1,5 +1,6 @@
 // Making and opening files without following a link planted at their names, and locking them.
 #include "platform/files/FileMaking.h"
+#include "platform/files/FileErrors.h"
 #include "platform/files/FileModes.h"
 #include "platform/files/FileOpsInternal.h"
 #include "platform/files/FilePaths.h"
@@ -86,13 +87,9 @@ int OpenOrMakeFile(const QString& path, mode_t mode, std::optional<gid_t> group)
 
 LockAttempt TryExclusiveLock(int fd)
 {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            return LockAttempt::HeldElsewhere;
-        if (errno != EINTR)
-            return LockAttempt::Failed;
-    }
-    return LockAttempt::Taken;
+    if (Uninterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0)
+        return LockAttempt::Taken;
+    return errno == EWOULDBLOCK ? LockAttempt::HeldElsewhere : LockAttempt::Failed;
 }
 
 int OwnDescriptorOn(const struct stat& file)

@@ -73,7 +73,8 @@ void CreateSharedFolder(const QString& path, Sharing sharing)
     const QFileInfo info(path);
     const HeldFolder parent = HoldFolder(info.absolutePath());
     const HeldFolder folder = HoldFolder(parent, info.fileName(), MissingFolder::Made);
-    struct stat above {}, own {};
+    struct stat above {};
+    struct stat own {};
     if (::fstat(parent.handle(), &above) != 0 || ::fstat(folder.handle(), &own) != 0 || own.st_uid != ::geteuid())
         return;   // another user's folder stays as its owner made it
     const bool reading = sharing == Sharing::Reading;
@@ -122,7 +123,8 @@ bool ShareLikeFolder(const QString& file, FileSharing sharing)
     const int fd = OpenWithoutWaiting(NativePath(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat own {}, folder {};
+    struct stat own {};
+    struct stat folder {};
     const bool shared = ::fstat(fd, &own) == 0 && Status(QFileInfo(file).absolutePath(), folder)
                         && GiveModeAndGroup(fd, SharedFileMode(own.st_mode, folder.st_mode, sharing), folder.st_gid);
     const int error = errno;

@@ -223,7 +223,18 @@ bool IsPipeOrSocket(const struct stat& st)
     return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
+std::function<void(const char*)>& BetweenLookAndOpen()
+{
+    static std::function<void(const char*)> call;
+    return call;
+}
+
 }   // namespace
+
+void SetBetweenLookAndOpen(std::function<void(const char* name)> call)
+{
+    BetweenLookAndOpen() = std::move(call);
+}
 
 int OpenWithoutWaiting(const char* name, int flags, mode_t mode)
 {
@@ -233,6 +244,8 @@ int OpenWithoutWaiting(const char* name, int flags, mode_t mode)
         errno = ENXIO;
         return -1;
     }
+    if (BetweenLookAndOpen())
+        BetweenLookAndOpen()(name);
     const int fd = ::open(name, flags | O_NONBLOCK, mode);
     if (fd < 0)
         return fd;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <sys/types.h>
 
 // The path as the system takes it. A path with a NUL in it, which the system would cut
@@ -58,3 +59,6 @@ bool SameFile(const QString& a, const QString& b);
 // other end go on; one put there meanwhile is closed at once. -1 with errno ENXIO for
 // such an entry, or with the cause of a failed open. The descriptor blocks as flags say.
 int OpenWithoutWaiting(const char* name, int flags, mode_t mode = 0);
+// For tests: called with the name between OpenWithoutWaiting's look and its open, to put
+// something else there meanwhile; an empty call for none.
+void SetBetweenLookAndOpen(std::function<void(const char* name)> call);

@@ -19,16 +19,90 @@ FileId IdOf(const struct stat& st)
     return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
-FileStamp StampOf(const struct stat& st)
-{
-    const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    return {uint64_t(st.st_dev), uint64_t(st.st_ino), ns(st.st_ctim), ns(st.st_mtim)};
-}
-
 // A look at a file, links followed; false when there is none.
 bool Look(const QString& path, struct stat& st)
 {
     return !path.contains(QChar(0)) && ::stat(NativePath(path).constData(), &st) == 0;
+}
+
+// A regular file open for reading, for as long as this lives. A file this process has open
+// already (held by SQLite against writers) is read through that descriptor: closing
+// another one would give up SQLite's locks on it. Otherwise it is looked at before it is
+// opened, and opened without waiting, in case a pipe took the name meanwhile.
+class OpenToRead {
+public:
+    explicit OpenToRead(const QString& path)
+    {
+        struct stat look {};
+        if (!Look(path, look) || !S_ISREG(look.st_mode))
+            return;
+        own_ = OwnDescriptorOn(look);
+        fd_ = own_ >= 0
+                  ? own_
+                  : OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ >= 0 && (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode)))
+            Close();
+    }
+    ~OpenToRead() { Close(); }
+    OpenToRead(const OpenToRead&) = delete;
+    OpenToRead& operator=(const OpenToRead&) = delete;
+    int fd() const { return fd_; }
+    const struct stat& st() const { return st_; }
+
+private:
+    void Close()
+    {
+        if (fd_ >= 0 && fd_ != own_)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    int own_ = -1;
+    struct stat st_ {};
+};
+
+// The log of write-ahead logging beside a database: where SQLite looks for it, beside the
+// file the database's links lead to. Its size and header, which every commit into it or
+// new start of it changes; an entry there that is no regular file is not opened.
+void LookAtLog(const QString& database, CommitMarks& marks)
+{
+    const QString log = LinkedFile(database) + QStringLiteral("-wal");
+    struct stat st {};
+    if (log.contains(QChar(0)) || ::lstat(NativePath(log).constData(), &st) != 0)
+        return;
+    marks.logSize = int64_t(st.st_size);
+    const OpenToRead file(log);
+    char header[32] = {};
+    if (S_ISREG(st.st_mode) && file.fd() >= 0
+        && Uninterrupted([&] { return ::pread(file.fd(), header, sizeof header, 0); }) == ssize_t(sizeof header))
+        marks.logHeader = QByteArray(header, int(sizeof header)).toHex();
+}
+
+// What a commit of SQLite's changes in the file open as fd (its header, read at its offset
+// so that a descriptor shared with SQLite is not moved) and beside it.
+CommitMarks CommitMarksOf(int fd, const QString& path)
+{
+    CommitMarks marks;
+    unsigned char header[28] = {};
+    if (Uninterrupted([&] { return ::pread(fd, header, sizeof header, 0); }) == ssize_t(sizeof header)) {
+        marks.changeCounter = uint32_t(header[24]) << 24 | uint32_t(header[25]) << 16 | uint32_t(header[26]) << 8
+                              | uint32_t(header[27]);
+        marks.writeAheadLogging = header[18] == 2 || header[19] == 2;
+    }
+    LookAtLog(path, marks);
+    return marks;
+}
+
+// The stamp of the file open as fd, which st tells of, at path.
+FileStamp StampOf(int fd, const struct stat& st, const QString& path)
+{
+    const auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), ns(st.st_ctim), ns(st.st_mtim), CommitMarksOf(fd, path)};
+}
+
+FileStamp StampOf(const OpenToRead& file, const QString& path)
+{
+    return StampOf(file.fd(), file.st(), path);
 }
 
 // SHA-256 of the file open as fd, in hexadecimal, by the system's crypto library (which
@@ -41,9 +115,9 @@ std::optional<QByteArray> Sha256(int fd)
         return std::nullopt;
     std::vector<char> buffer(1 << 20);
     ssize_t n = 0;
-    for (off_t offset = 0; (n = ::pread(fd, buffer.data(), buffer.size(), offset)) > 0 || (n < 0 && errno == EINTR);
-         offset += std::max<ssize_t>(n, 0))
-        if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), size_t(n)) != 1)
+    for (off_t offset = 0; (n = Uninterrupted([&] { return ::pread(fd, buffer.data(), buffer.size(), offset); })) > 0;
+         offset += n)
+        if (EVP_DigestUpdate(ctx.get(), buffer.data(), size_t(n)) != 1)
             return std::nullopt;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -58,31 +132,22 @@ std::optional<FileState> StateOfFile(const QString& path)
 {
     // A name no file has (one with a NUL) describes none, rather than the file its part
     // names. One open file for every part, so that they describe the same file even while
-    // another writer renames a new one into its place. Looked at before it is opened, and
-    // opened without waiting, in case a pipe took the name meanwhile. A file this process
-    // has open already (held by SQLite against writers) is read through that descriptor.
-    struct stat look {};
-    if (!Look(path, look) || !S_ISREG(look.st_mode))
+    // another writer renames a new one into its place.
+    const OpenToRead file(path);
+    if (file.fd() < 0)
         return std::nullopt;
-    const int own = OwnDescriptorOn(look);
-    const int fd = own >= 0 ? own : OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const std::optional<QByteArray> checksum = Sha256(file.fd());
+    if (!checksum)
         return std::nullopt;
-    std::optional<FileState> state;
-    struct stat before {}, after {};
-    if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode)) {
-        if (const std::optional<QByteArray> checksum = Sha256(fd)) {
-            state = FileState{int64_t(before.st_size),
-                              int64_t(before.st_mtim.tv_sec) * 1000 + before.st_mtim.tv_nsec / 1000000,
-                              uint32_t(before.st_uid), *checksum, StampOf(before)};
-            // Written while it was read: the checksum is of neither state, and the next
-            // check reads the file again.
-            if (::fstat(fd, &after) != 0 || !(StampOf(after) == *state->stamp) || after.st_size != before.st_size)
-                state->stamp.reset();
-        }
-    }
-    if (fd != own)
-        ::close(fd);
+    const struct stat& st = file.st();
+    FileState state{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                    uint32_t(st.st_uid), *checksum, StampOf(file, path)};
+    // Written while it was read: the checksum is of neither state, and the next check
+    // reads the file again.
+    struct stat after {};
+    if (::fstat(file.fd(), &after) != 0 || !(StampOf(file.fd(), after, path) == *state.stamp)
+        || after.st_size != st.st_size)
+        state.stamp.reset();
     return state;
 }
 
@@ -127,11 +192,38 @@ void RefuseNoRegularFilesBeside(const QString& database)
     }
 }
 
-std::optional<FileState> ChangedSince(const QString& path, const FileState& known)
+void RefuseJournalIntoFileOfManyNames(const QString& database)
 {
     struct stat st {};
-    if (known.stamp && Look(path, st) && st.st_size == known.size && StampOf(st) == *known.stamp)
-        return std::nullopt;
+    if (!Look(database, st) || !S_ISREG(st.st_mode) || st.st_nlink <= 1)
+        return;
+    for (const QString& beside : FilesBeside(database).mid(0, 2)) {   // the journal and the log
+        struct stat entry {};
+        if (::lstat(NativePath(beside).constData(), &entry) != 0)
+            continue;
+        throw VbError(VbErr::FileAccess,
+                      database + QStringLiteral(": ")
+                          + ProgramText("The file has %1 names (hard links), and beside it lies %2: rolled back or "
+                                        "taken in, it would be written into the file under each of its names. The "
+                                        "file is not opened and stays as it is until that is removed (by its owner "
+                                        "or the administrator) or the file's other names are.",
+                                        "Die Datei hat %1 Namen (harte Verknüpfungen), und neben ihr liegt %2: "
+                                        "zurückgespielt oder übernommen, würde es unter jedem ihrer Namen in die "
+                                        "Datei geschrieben. Die Datei wird nicht geöffnet und bleibt unverändert, "
+                                        "bis es (von seinem Besitzer oder dem Administrator) entfernt ist oder ihre "
+                                        "anderen Namen es sind.")
+                                .arg(qulonglong(st.st_nlink))
+                                .arg(beside));
+    }
+}
+
+std::optional<FileState> ChangedSince(const QString& path, const FileState& known)
+{
+    if (known.stamp && !known.stamp->commits.writeAheadLogging) {
+        const OpenToRead file(path);
+        if (file.fd() >= 0 && file.st().st_size == known.size && StampOf(file, path) == *known.stamp)
+            return std::nullopt;
+    }
     std::optional<FileState> now = StateOfFile(path);
     if (now && now->sameContent(known))
         now.reset();
@@ -140,12 +232,13 @@ std::optional<FileState> ChangedSince(const QString& path, const FileState& know
 
 FileState MovedTo(FileState state, const QString& path)
 {
-    struct stat st {};
+    const OpenToRead file(path);
     std::optional<FileStamp> now;
-    if (state.stamp && Look(path, st) && st.st_size == state.size)
-        now = StampOf(st);
+    if (state.stamp && file.fd() >= 0 && file.st().st_size == state.size)
+        now = StampOf(file, path);
     const bool same = now && now->device == state.stamp->device && now->inode == state.stamp->inode
-                      && now->modifiedNs == state.stamp->modifiedNs;
+                      && now->modifiedNs == state.stamp->modifiedNs
+                      && now->commits.changeCounter == state.stamp->commits.changeCounter;
     state.stamp = same ? now : std::nullopt;
     return state;
 }

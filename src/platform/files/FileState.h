@@ -11,14 +11,31 @@
 #include <functional>
 #include <optional>
 
-// What stat tells of a file. While all of it stays, so do its bytes: a write changes
-// the modification and the change time (the latter nobody can set), a replacement the
-// inode.
+// What SQLite's commits change in a database where the file system keeps a file's look
+// through a write in place (the FUSE FAT driver keeps its size and times): the change
+// counter in its header, which every commit in a rollback journal moves, and the log of
+// write-ahead logging beside it, which a commit there makes, grows or begins anew.
+struct CommitMarks {
+    uint32_t changeCounter = 0;   // the header's bytes 24..27
+    // The header's bytes 18 and 19 say write-ahead logging: a commit then need not move
+    // the counter, nor leave the log behind once its pages are in the file.
+    bool writeAheadLogging = false;
+    int64_t logSize = -1;   // the log's; -1 where there is none
+    QByteArray logHeader;   // its first 32 bytes, in hexadecimal
+    bool operator==(const CommitMarks&) const = default;
+};
+
+// What a look at a file tells: stat, and the marks of the commits in it. While all of it
+// stays, so do its bytes: a write changes the modification and the change time (the
+// latter nobody can set), a replacement the inode, a commit of SQLite's its marks (where
+// the file system keeps the times). A database in write-ahead logging is the exception:
+// its look never stands for its bytes.
 struct FileStamp {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t changedNs = 0;     // ns since the epoch
     int64_t modifiedNs = 0;    // ns since the epoch
+    CommitMarks commits;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -39,7 +56,7 @@ struct FileState {
 std::optional<FileState> StateOfFile(const QString& path);
 // The state of the file at path now, when its content differs from known's; nothing when
 // it is the same, or cannot be read. A file whose look (size and stamp) is still known's
-// is not read.
+// is not read, unless it is a database in write-ahead logging.
 std::optional<FileState> ChangedSince(const QString& path, const FileState& known);
 // The state once its file has been renamed to path or had its permissions set, which
 // change its change time alone: stamped as that file is now. When path shows another
@@ -60,6 +77,12 @@ QStringList FilesBeside(const QString& database);
 // included) is refused with error 75, naming it, what it is and that it must be removed;
 // nothing is opened. No entry there passes.
 void RefuseNoRegularFilesBeside(const QString& database);
+// SQLite rolls a journal beside a database back into it, and takes a log into it, at its
+// first read: into every file of the database's names. A database file with more than one
+// name (hard links, which another user may make to a file of the user's own where the
+// system lets him) is not opened while a journal or log lies beside it: error 75 names it,
+// how many names it has and what lies beside it; nothing is written into it.
+void RefuseJournalIntoFileOfManyNames(const QString& database);
 
 // Which file a name shows: its device and inode, links followed.
 struct FileId {

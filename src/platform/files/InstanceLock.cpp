@@ -21,7 +21,8 @@ bool UsersAlone(int fd)
 // Whether the file open as fd has the name path (itself, not through a link).
 bool Named(int fd, const QString& path)
 {
-    struct stat open {}, named {};
+    struct stat open {};
+    struct stat named {};
     return ::fstat(fd, &open) == 0 && ::lstat(NativePath(path).constData(), &named) == 0
            && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -30,11 +31,7 @@ bool Named(int fd, const QString& path)
 // program does, since each holds its lock alone.
 bool HeldOnlyShared(int fd)
 {
-    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
+    return Uninterrupted([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) == 0;
 }
 
 // The lock file open to be locked: made or opened for writing as this program makes it.

@@ -278,7 +278,8 @@ HeldFolder HoldFolder(const HeldFolder& in, const QString& name, MissingFolder m
 HeldFolder::HeldFolder(QString path, int handle) : path_(std::move(path)), handle_(handle)
 {
     const QString name = HandleNames + QString::number(handle);
-    struct stat held {}, named {};
+    struct stat held {};
+    struct stat named {};
     name_ = ::fstat(handle, &held) == 0 && Status(name, named) && named.st_dev == held.st_dev
                     && named.st_ino == held.st_ino
                 ? name
@@ -305,7 +306,8 @@ HeldFolder::~HeldFolder()
 
 bool HeldFolder::StillThere() const
 {
-    struct stat held {}, now {};
+    struct stat held {};
+    struct stat now {};
     return ::fstat(handle_, &held) == 0 && held.st_nlink > 0 && Status(path_, now) && now.st_dev == held.st_dev
            && now.st_ino == held.st_ino;
 }

@@ -182,11 +182,8 @@ bool StartFrom(int file, int folder, const QByteArray& name)
     ::close(report[1]);
     int error = child < 0 ? errno : 0, status = 0;
     if (child > 0) {
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        ssize_t n = 0;
-        while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-        }
+        Uninterrupted([&] { return ::waitpid(child, &status, 0); });
+        const ssize_t n = Uninterrupted([&] { return ::read(report[0], &error, sizeof error); });
         if (n <= 0)
             error = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ECHILD;
     }
@@ -212,7 +209,8 @@ void StartDetached(const QString& program)
 
 void StartOwnersProgram(const QString& program, const QString& ownersFolder)
 {
-    struct stat folder {}, suite {};
+    struct stat folder {};
+    struct stat suite {};
     if (::stat(NativePath(ownersFolder).constData(), &folder) != 0)
         throw VbError(VbErr::PathNotFound, ProgramText("The program folder is missing: ", "Der Programmordner fehlt: ")
                                                + ownersFolder);

@@ -108,7 +108,8 @@ QString LinkedFile(const QString& target)
 void RefuseLinksOfOthers(const QString& target)
 {
     FollowLinks(target, [](const QString& link, const QString& folder, const QString& to) {
-        struct stat st {}, in {};
+        struct stat st {};
+        struct stat in {};
         // A folder that cannot be looked at counts as one others may write.
         in.st_mode = S_IFDIR | S_IWOTH;
         if (EntryStatus(link, st) && (Status(folder, in), !TrustedLink(st, in)))

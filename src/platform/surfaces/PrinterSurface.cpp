@@ -43,10 +43,10 @@ protected:
     {
         qint64 done = 0;
         while (error_ == 0 && done < length) {
-            const ssize_t n = ::write(fd_, data + done, size_t(length - done));
-            if (n < 0 && errno != EINTR)
+            const ssize_t n = Uninterrupted([&] { return ::write(fd_, data + done, size_t(length - done)); });
+            if (n < 0)
                 error_ = errno;
-            else if (n > 0)
+            else
                 done += n;
         }
         return error_ == 0 ? done : -1;

@@ -306,7 +306,7 @@ TEST(QtDialogs, HelpButtonOpensHelpAndKeepsTheQuestion)
 // --gtest_repeat) finds nothing to report into, never a later test's list.
 class FailedOpeners {
 public:
-    OpenerFailed reportFor(const QString& name) const
+    OpenerFailed ReportFor(const QString& name) const
     {
         return [failed = std::weak_ptr<QStringList>(failed_), name](const VbError& e) {
             if (const auto list = failed.lock()) {
@@ -315,7 +315,7 @@ public:
             }
         };
     }
-    QStringList names() const { return *failed_; }
+    QStringList Names() const { return *failed_; }
 
 private:
     std::shared_ptr<QStringList> failed_ = std::make_shared<QStringList>();
@@ -336,21 +336,21 @@ TEST(QtDialogs, OpenersThatFailAreReportedWheneverTheyEnd)
         const QString document = dir.filePath(QLatin1String(name));
         QFile(document).open(QIODevice::WriteOnly);
         if (QString::fromLatin1(name).endsWith(QLatin1String(".html")))
-            dialogs.ShowHelp(document, 7, failed.reportFor(QLatin1String(name)));
+            dialogs.ShowHelp(document, 7, failed.ReportFor(QLatin1String(name)));
         else
-            OpenDocument(document, failed.reportFor(QLatin1String(name)));
+            OpenDocument(document, failed.ReportFor(QLatin1String(name)));
     }
     // The calls returned while the openers that hold were still running: nothing waited
     // for them (and, a hang guard, none waited for anything long).
     EXPECT_LT(calls.elapsed(), 10000);
     for (const QString& ended : desktop.ended())
         EXPECT_FALSE(ended.contains(QLatin1String("late")) || ended.contains(QLatin1String("slow"))) << ended.toStdString();
-    EXPECT_TRUE(failed.names().isEmpty());
-    ASSERT_TRUE(WaitFor([&] { return !failed.names().isEmpty(); }, 20000));
-    EXPECT_EQ(failed.names(), QStringList{QStringLiteral("fails.odt")});
+    EXPECT_TRUE(failed.Names().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !failed.Names().isEmpty(); }, 20000));
+    EXPECT_EQ(failed.Names(), QStringList{QStringLiteral("fails.odt")});
     desktop.release();
-    ASSERT_TRUE(WaitFor([&] { return failed.names().size() == 3; }, 20000)) << failed.names().join(QLatin1Char(' ')).toStdString();
-    QStringList names = failed.names();
+    ASSERT_TRUE(WaitFor([&] { return failed.Names().size() == 3; }, 20000)) << failed.Names().join(QLatin1Char(' ')).toStdString();
+    QStringList names = failed.Names();
     names.sort();
     EXPECT_EQ(names, (QStringList{"fails.odt", "late.html", "late.odt"}));
     // Every opener ran, each to its end: one that ends well may still be on its way.
@@ -360,7 +360,7 @@ TEST(QtDialogs, OpenersThatFailAreReportedWheneverTheyEnd)
     // No opener at all.
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()));
-    EXPECT_EQ(VbErrorOf([&] { OpenDocument(dir.filePath(QStringLiteral("opens.odt")), failed.reportFor(QString())); }),
+    EXPECT_EQ(VbErrorOf([&] { OpenDocument(dir.filePath(QStringLiteral("opens.odt")), failed.ReportFor(QString())); }),
               VbErr::CannotCreateObject);
     qputenv("PATH", path);
 }

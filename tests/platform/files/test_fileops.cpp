@@ -31,6 +31,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utime.h>
+#include <vector>
 
 // A shared folder gets what its parent grants the others; a folder of per-user folders
 // lets each remove only his own; the user's own folder that grants less is widened.
@@ -313,7 +314,8 @@ TEST(NewFiles, NeverOpenWhatHasTheNameNorFollowALink)
 
 // Nothing the program opens by name takes a named pipe there for its reader, not even
 // without blocking: a writer waiting at the pipe's other end (another user's program) is
-// never let go by it. Each open is refused at once, and the writer still waits after it.
+// never let go by it, whether the pipe is at the name or a link there leads to it. Each
+// open is refused at once, and the writer still waits after it.
 // The writer is let go by the test itself at the end; that it was let go earlier shows
 // once its thread runs, which a loaded machine may put off, so a slip may pass unseen on
 // one run but never fails a sound one.
@@ -338,43 +340,115 @@ TEST(NamedPipes, NoOpenByNameLetsAWriterAtThePipesOtherEndGoOn)
          }},
     };
     for (const auto& [name, open] : opens) {
-        SCOPED_TRACE(name);
-        QTemporaryDir dir;
-        const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
-        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
-        std::atomic<bool> writerGoesOn{false};
-        std::atomic<pid_t> writerId{0};
-        std::thread writer([&] {
-            writerId = ::gettid();
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);   // waits for a reader
-            writerGoesOn = true;
-            if (fd >= 0)
-                ::close(fd);
-        });
-        // Only a writer already waiting is let go by a reader's open: the system names the
-        // call a thread waits in.
-        const auto writerWaits = [&] {
-            const pid_t id = writerId;
-            QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(id));
-            return id != 0 && call.open(QIODevice::ReadOnly)
-                   && call.readAll().startsWith(QByteArray::number(SYS_openat) + ' ');
-        };
-        QElapsedTimer waited;
-        waited.start();
-        while (!writerWaits() && waited.elapsed() < 10000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(writerWaits()) << "the writer does not wait at the pipe";
-        open(QFile::decodeName(pipe));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_FALSE(writerGoesOn);
-        // The test lets the writer go: it opens the pipe for reading until he has.
-        while (!writerGoesOn) {
-            const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (reader >= 0)
-                ::close(reader);
+        for (const bool throughALink : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (throughALink ? ", through a link" : ""));
+            QTemporaryDir dir;
+            const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+            ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+            const QString link = dir.filePath("link");
+            ASSERT_TRUE(QFile::link(QFile::decodeName(pipe), link));
+            std::atomic<bool> writerGoesOn{false};
+            std::atomic<pid_t> writerId{0};
+            std::thread writer([&] {
+                writerId = ::gettid();
+                const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);   // waits for a reader
+                writerGoesOn = true;
+                if (fd >= 0)
+                    ::close(fd);
+            });
+            // Only a writer already waiting is let go by a reader's open: the system names the
+            // call a thread waits in.
+            const auto writerWaits = [&] {
+                const pid_t id = writerId;
+                QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(id));
+                return id != 0 && call.open(QIODevice::ReadOnly)
+                       && call.readAll().startsWith(QByteArray::number(SYS_openat) + ' ');
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (!writerWaits() && waited.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(writerWaits()) << "the writer does not wait at the pipe";
+            open(throughALink ? link : QFile::decodeName(pipe));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(writerGoesOn);
+            // The test lets the writer go: it opens the pipe for reading until he has.
+            while (!writerGoesOn) {
+                const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (reader >= 0)
+                    ::close(reader);
+            }
+            writer.join();
         }
-        writer.join();
+    }
+}
+
+// What takes a file's name between an open's look at it and the open itself is not kept: a
+// pipe is closed at once (the open has counted as its reader by then; only the look before
+// keeps a writer waiting), and the state of a file is not read from a device a link there
+// leads to. The test puts the entry in place at that very moment.
+TEST(NamedPipes, WhatTakesAFilesNameBetweenTheLookAndTheOpenIsNotKept)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& aside)> plant;   // makes the entry at aside
+        std::function<void(const QString& file)> open;
+    };
+    const Case cases[] = {
+        {"a pipe, OpenWithoutWaiting (SQLite's open)",
+         [](const QString& aside) { return ::mkfifo(QFile::encodeName(aside).constData(), 0600) == 0; },
+         [](const QString& file) {
+             errno = 0;
+             EXPECT_EQ(OpenWithoutWaiting(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC), -1);
+             EXPECT_EQ(errno, ENXIO);
+         }},
+        {"a link to a device, StateOfFile",
+         [](const QString& aside) { return QFile::link(QStringLiteral("/dev/null"), aside); },
+         [](const QString& file) { EXPECT_FALSE(StateOfFile(file)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("TREMOL.mdb")), aside = dir.filePath(QStringLiteral("aside"));
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.close();
+        ASSERT_TRUE(c.plant(aside));
+        int moved = 0;
+        SetBetweenLookAndOpen([&](const char* name) {
+            if (name == QFile::encodeName(file))
+                moved += ::rename(QFile::encodeName(aside).constData(), name) == 0;
+        });
+        c.open(file);
+        SetBetweenLookAndOpen({});
+        EXPECT_EQ(moved, 1);
+    }
+}
+
+// A system call interrupted by a signal is made again, as often as it is interrupted; any
+// other failure, and a success, is given back at once.
+TEST(FileErrors, AnInterruptedCallIsMadeAgain)
+{
+    const struct {
+        std::vector<int> errors;   // each call's errno, or 0 where it gives 5
+        ssize_t result;
+        int error;
+    } cases[] = {
+        {{0}, 5, 0},
+        {{EINTR, EINTR, 0}, 5, 0},
+        {{EINTR, EAGAIN, 0}, -1, EAGAIN},
+    };
+    for (const auto& c : cases) {
+        std::size_t calls = 0;
+        errno = 0;
+        const ssize_t result = Uninterrupted([&]() -> ssize_t {
+            errno = c.errors[calls++];
+            return errno == 0 ? 5 : -1;
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(calls, c.result == 5 ? c.errors.size() : c.errors.size() - 1);
     }
 }
 
@@ -572,8 +646,8 @@ TEST(HeldFolders, AWalkFollowsOnlyLinksNobodyElseCanHavePutWhereTheyLie)
         QString link;   // planted at this path, leading to target
         QString target;
         std::optional<Member> by;   // its owner; root where none
-        QString suiteAt;   // the suite's folder as the program names it
-        QString refused;   // the walk's refusal, "" where it goes through
+        QString suiteAt;            // the suite's folder as the program names it
+        QString refused;            // the walk's refusal, "" where it goes through
     } cases[] = {
         {"her own link in her group's folder", group + "/zu", privat, Member::User, suite, {}},
         {"root's link in her group's folder", group + "/zu", privat, std::nullopt, suite, {}},

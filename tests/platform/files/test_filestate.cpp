@@ -7,8 +7,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
@@ -84,6 +85,61 @@ TEST(FileState, OnlyAFileWhoseLookChangedIsRead)
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
     EXPECT_FALSE(ChangedSince(path, first));
     EXPECT_TRUE(ChangedSince(path, untrue));
+}
+
+// Where the file system keeps a file's look through a write in place (the FUSE FAT driver
+// keeps its size and times), SQLite's commits still show in what the look reads of the
+// database: the change counter in its header, the log of write-ahead logging beside it. A
+// state that tells the file's look except for one of these is read; a database in
+// write-ahead logging, whose commits need not move the counter, is read every time.
+TEST(FileState, TheLookOfADatabaseTakesInTheMarksOfItsCommits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TREMOL.mdb"));
+    const auto exec = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+    exec("PRAGMA journal_mode=DELETE; CREATE TABLE t(x); INSERT INTO t VALUES (1)");
+    const FileState first = *StateOfFile(path);
+    ASSERT_TRUE(first.stamp);
+    EXPECT_EQ(first.stamp->commits.changeCounter, 2u);   // the table made, the row added
+    EXPECT_FALSE(first.stamp->commits.writeAheadLogging);
+    EXPECT_EQ(first.stamp->commits.logSize, -1);
+    FileState untrue = first;
+    untrue.checksum = QByteArray(64, '0');   // shows a read
+    EXPECT_FALSE(ChangedSince(path, untrue));
+
+    // Each mark as a commit moves it, the rest of the look kept.
+    FileState counter = untrue;
+    ++counter.stamp->commits.changeCounter;
+    EXPECT_TRUE(ChangedSince(path, counter));
+    FileState logging = untrue;
+    logging.stamp->commits.writeAheadLogging = true;
+    EXPECT_TRUE(ChangedSince(path, logging));
+    const QString wal = path + QStringLiteral("-wal");
+    QFile log(wal);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(QByteArray(32, '\x01'));
+    log.close();
+    EXPECT_TRUE(ChangedSince(path, untrue));
+    const FileState withLog = *StateOfFile(path);
+    EXPECT_EQ(withLog.stamp->commits.logSize, 32);
+    EXPECT_EQ(withLog.stamp->commits.logHeader, QByteArray(32, '\x01').toHex());
+    ASSERT_TRUE(QFile::remove(wal));
+
+    // In write-ahead logging, with commits in the log: every look reads the file.
+    exec("PRAGMA journal_mode=WAL; UPDATE t SET x=2");
+    const FileState inLog = *StateOfFile(path);
+    EXPECT_TRUE(inLog.stamp->commits.writeAheadLogging);
+    EXPECT_GT(inLog.stamp->commits.logSize, 32);
+    FileState untrueInLog = inLog;
+    untrueInLog.checksum = QByteArray(64, '0');
+    EXPECT_TRUE(ChangedSince(path, untrueInLog));
+    EXPECT_FALSE(ChangedSince(path, inLog));
 }
 
 // A new file's state taken before it is renamed into place, its permissions set on the
