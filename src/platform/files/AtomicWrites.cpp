@@ -97,9 +97,9 @@ void PutInPlace(const QString& partial, const QString& target)
 
 namespace {
 
-// Writes content whole into an open file and syncs it; false, with the cause in errno, when
-// it cannot.
-bool WriteAll(int fd, const QByteArray& content)
+// Writes content whole into a new file open as fd (none where fd is -1), syncs and closes
+// it; false, with the cause in error, when it cannot.
+bool WriteAll(int fd, const QByteArray& content, int& error)
 {
     bool ok = fd >= 0;
     for (qsizetype done = 0; ok && done < content.size();) {
@@ -108,7 +108,13 @@ bool WriteAll(int fd, const QByteArray& content)
         ok = n > 0;
         done += std::max<ssize_t>(n, 0);
     }
-    return ok && ::fsync(fd) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    return ok;
 }
 
 }   // namespace
@@ -120,12 +126,8 @@ void ReplaceFile(const QString& target, const QByteArray& content)
     RemoveLeftOverPartials(file);
     const QString partial = PartialOf(file);
     const int fd = CreateNewFile(partial, 0666);
-    bool ok = WriteAll(fd, content);
-    int error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
+    int error = 0;
+    const bool ok = WriteAll(fd, content, error);
     try {
         if (!ok)
             throw VbError(FileErrorNumber(error, VbErr::PathNotFound),
@@ -142,12 +144,8 @@ void WriteOwnFile(const QString& path, const QByteArray& content, const std::fun
 {
     const QString partial = PartialOf(path);
     const int fd = CreateNewFile(partial, 0644);
-    bool ok = WriteAll(fd, content);
-    int error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
+    int error = 0;
+    bool ok = WriteAll(fd, content, error);
     if (ok && finish) {
         try {
             finish(partial);
