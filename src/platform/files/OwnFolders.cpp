@@ -288,8 +288,20 @@ HeldFolder::HeldFolder(QString path, int handle) : path_(std::move(path)), handl
 
 QString HeldFolder::Shown(const QString& text) const
 {
+    if (name_ == path_)
+        return text;
+    // The name alone or with a name after it, not another handle's whose number begins alike.
     QString shown = text;
-    return name_ == path_ ? shown : shown.replace(name_ + QLatin1Char('/'), path_ + QLatin1Char('/'));
+    for (qsizetype at = shown.indexOf(name_); at >= 0; at = shown.indexOf(name_, at)) {
+        const qsizetype end = at + name_.size();
+        if (end < shown.size() && shown[end].isDigit()) {
+            at = end;
+            continue;
+        }
+        shown.replace(at, name_.size(), path_);
+        at += path_.size();
+    }
+    return shown;
 }
 
 bool HeldFolder::Removed() const
