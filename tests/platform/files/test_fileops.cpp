@@ -706,6 +706,13 @@ TEST(HeldFolders, AWalkFollowsOnlyLinksNobodyElseCanHavePutWhereTheyLie)
     }
     SetSuiteFolders({});
 
+    // A held folder's name in a text is shown as its path, where it ends the text too, but
+    // not another handle's whose number begins alike.
+    const HeldFolder held = HoldFolder(group);
+    const QString another = held.name() + QLatin1Char('7');
+    EXPECT_EQ(held.Shown(held.name() + QStringLiteral("/x, ") + another + QStringLiteral(": ") + held.name()),
+              group + QStringLiteral("/x, ") + another + QStringLiteral(": ") + group);
+
     // A named pipe or a file where a folder should be: named for what it is.
     const QString pipe = group + QStringLiteral("/rohr"), file = privat + QStringLiteral("/datei");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
