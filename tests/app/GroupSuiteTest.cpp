@@ -17,8 +17,7 @@ class GroupSuite : public AppFixture {
 protected:
     void SetUp() override
     {
-        if (const auto why = ActingAs::Impossible())
-            GTEST_SKIP() << "needs users of one group (the guide's layout for a group): " << why->toStdString();
+        REQUIRE_GROUP_MEMBERS("the guide's layout for a group");
         suite = std::make_unique<TempSuite>(true, TempSuite::Users::Group);
         SetMode(outside.path(), 0755);
         // A folder of the user's own outside the suite, with a file and another project of hers.
