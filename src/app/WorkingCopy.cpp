@@ -92,7 +92,15 @@ QString WorkingCopy::T(const char* english, const char* german) const
 
 QString WorkingCopy::Shown(const QString& text) const
 {
-    return own_ ? own_->Shown(text) : text;
+    const QString shown = own_ ? own_->Shown(text) : text;
+    return project_ ? project_->Shown(shown) : shown;
+}
+
+QString WorkingCopy::HoldProjectFolder() const
+{
+    const QString projectDb = ProjectDatabase();
+    project_.emplace(HoldFolder(ParentFolder(projectDb)));
+    return project_->name() + QLatin1Char('/') + QFileInfo(projectDb).fileName();
 }
 
 const HeldFolder& WorkingCopy::OwnFolder() const
@@ -164,6 +172,7 @@ std::optional<QString> WorkingCopy::SetUp()
     // cannot go on. (A copy that failed left what was there as it was.)
     bool fresh = false;
     std::optional<QString> refusal;
+    const ProjectFolderHeld held(*this);
     RunReporting(
         [&] {
             copy = File();
@@ -177,26 +186,33 @@ std::optional<QString> WorkingCopy::SetUp()
             // Checked again under the lock: the folder holding the lock file is still the
             // one held.
             CheckFolder();
-            RemoveLeftOvers(copy, projectDb);
+            const QString project = HoldProjectFolder();
+            RemoveLeftOvers(copy, project);
             // Another program holding the working copy up is waited for as one holding the
             // project up: given up, the start ends.
             CommandWaits copyWaits(ctx_.dlg(), ctx_.SPRACHE, Shown(copy), App::Title(), GiveUpStart(ctx_.SPRACHE),
                                    CommandWaits::Of::File);
             const Origin origin = ReadOrigin(copy);
+            origin_ = CanonicalPath(projectDb);
             if (Recovered(copy, origin, projectDb, copyWaits.Database())) {
                 // Work recovered from an interrupted run is not in the project yet. Without
                 // a state in its marker, its first save asks before replacing the project.
-                base_ = RecoveredBase(origin, projectDb);
+                base_ = RecoveredBase(origin, project);
+                if (base_ && origin.pending && base_->sameContent(*origin.pending))
+                    baseFile_ = IdentityOf(project);
                 changed_ = true;
+                if (!origin.projectDb.isEmpty())
+                    origin_ = origin.projectDb;
             } else {
                 // Taken before the copy: a save landing in between makes the next save ask,
                 // rather than go unnoticed.
-                base_ = StateOfFile(projectDb);
+                base_ = StateOfFile(project);
+                baseFile_ = IdentityOf(project);
                 CommandWaits waits(ctx_.dlg(), ctx_.SPRACHE, ctx_.PROJEKT, App::Title(), GiveUpStart(ctx_.SPRACHE));
                 CopyOptions options{ProjektTabellen()};
                 options.sourceWait = &waits.Database();
                 options.targetWait = &copyWaits.Database();
-                CopyDatabase(projectDb, copy, options);
+                CopyDatabase(project, copy, options);
                 fresh = true;
             }
             WriteOrigin(copy, {CanonicalPath(projectDb), base_});
@@ -342,10 +358,9 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
                                                      "as it was.",
                                                      "Die Arbeitskopie ist nicht geöffnet. Die Projektdatenbank "
                                                      "bleibt unverändert."));
-            const QString target = ProjectDatabase();
-            if (!FolderExists(ParentFolder(target)))
-                throw VbError(VbErr::PathNotFound);   // the project folder has gone
+            const ProjectFolderHeld held(*this);
             try {
+                const QString target = HoldProjectFolder();
                 // Before the question, which would tell the file another user's link leads to
                 // as the project.
                 RefuseLinksOfOthers(target);
@@ -372,6 +387,7 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
 void WorkingCopy::Saved(const QString& copy, const QString& title)
 {
     keep_ = keptByChoice_ = false;
+    origin_ = CanonicalPath(ProjectDatabase());
     try {
         WriteOrigin(copy, {CanonicalPath(ProjectDatabase()), base_});
     } catch (const VbError& e) {
@@ -465,7 +481,7 @@ bool WorkingCopy::ReplaceSavedElsewhere(const FileState& elsewhere, const QStrin
     MsgBoxRequest ask;
     if (!BeginsAsDatabase(target)) {
         // Nobody saved a file that is no database: said so, not as another's save.
-        ask.text = T("The project database ", "Die Projektdatenbank ") + LinkedFile(target)
+        ask.text = T("The project database ", "Die Projektdatenbank ") + Shown(LinkedFile(target))
                    + T(" is no valid database: it was damaged or overwritten by another program; last changed",
                        " ist keine gültige Datenbank: sie wurde beschädigt oder von einem anderen Programm "
                        "überschrieben; zuletzt geändert")
@@ -474,6 +490,19 @@ bool WorkingCopy::ReplaceSavedElsewhere(const FileState& elsewhere, const QStrin
                        "is kept and offered at the next start.",
                        ".\r\nJa: sie aus Ihrer Arbeitskopie neu anlegen.\r\nNein: sie lassen, wie sie ist; Ihre "
                        "Arbeitskopie bleibt erhalten und wird beim nächsten Start angeboten.");
+    } else if (const std::optional<QString> now = FoundElsewhere()) {
+        // Not another's save in the place the working copy came from: another file, which the
+        // user is to know before he replaces it.
+        ask.text = T("The project database of project ", "Die Projektdatenbank des Projekts ") + ctx_.PROJEKT
+                   + T(" no longer lies where your working copy was made or last saved (",
+                       " liegt nicht mehr, wo Ihre Arbeitskopie angelegt oder zuletzt gespeichert wurde (")
+                   + origin_ + T("), but at ", "), sondern unter ") + *now
+                   + T("; it was last changed", "; sie wurde zuletzt geändert") + WhenAndWho(elsewhere)
+                   + T(".\r\nYes: replace it anyway with your working copy; what it holds is lost.\r\n"
+                       "No: leave it as it is; your working copy is kept and offered at the next start.",
+                       ".\r\nJa: sie trotzdem durch Ihre Arbeitskopie ersetzen; was sie enthält, geht verloren.\r\n"
+                       "Nein: sie lassen, wie sie ist; Ihre Arbeitskopie bleibt erhalten und wird beim nächsten "
+                       "Start angeboten.");
     } else {
         ask.text = (base_ ? T("Project ", "Das Projekt ") + ctx_.PROJEKT
                                 + T(" has been saved elsewhere since your working copy was made or last saved",
@@ -541,6 +570,7 @@ WorkingCopy::CopyOutcome WorkingCopy::CopyOnce(CopyBackRun& run, const QString& 
     if (written)
         written = MovedTo(*written, target);
     base_ = written;
+    baseFile_ = IdentityOf(target);
     savedThisRun_ = true;
     // What took the place of no project database is no usual save: said so.
     const QString instead = madeAnew ? T(" was missing", " fehlte")
@@ -548,7 +578,7 @@ WorkingCopy::CopyOutcome WorkingCopy::CopyOnce(CopyBackRun& run, const QString& 
                                 ? T(" was no valid database", " war keine gültige Datenbank")
                                 : QString();
     if (!instead.isEmpty())
-        ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + LinkedFile(target) + instead
+        ctx_.dlg().MsgBox(T("The project database ", "Die Projektdatenbank ") + Shown(LinkedFile(target)) + instead
                               + T("; it has been made anew from your working copy.",
                                   "; sie wurde aus Ihrer Arbeitskopie neu angelegt."),
                           MsgButtons::OK, MsgIcon::Exclamation, title);
@@ -605,13 +635,31 @@ std::optional<FileState> WorkingCopy::ReplacedSinceOwnSave() const
     return savedThisRun_ ? SavedElsewhere(ProjectDatabase()) : std::nullopt;
 }
 
-QString WorkingCopy::WhenAndWho(const FileState& state) const
+QString WorkingCopy::WhenAndWho(const FileState& elsewhere) const
 {
-    QString text = T(": on ", ": am ") + CStr(Variant(FromDateTime(state.modified())));
-    const QString who = UserNameOf(state.owner).toUpper();
-    if (!who.isEmpty())
+    QString text = T(": on ", ": am ") + CStr(Variant(FromDateTime(elsewhere.modified())));
+    // Another file than the one the state is of, where the working copy came from: a save
+    // made it. Another number says so for certain; the same number may have been given to
+    // a file made since the other was removed, which its time of making tells.
+    const auto madeBySave = [&] {
+        if (base_->stamp && elsewhere.stamp
+            && (base_->stamp->device != elsewhere.stamp->device || base_->stamp->inode != elsewhere.stamp->inode))
+            return true;
+        const std::optional<FileIdentity> now = IdentityOf(ProjectDatabase());
+        return baseFile_ && now && *now != *baseFile_;
+    };
+    const QString who = UserNameOf(elsewhere.owner).toUpper();
+    if (!who.isEmpty() && !FoundElsewhere() && (!base_ || madeBySave()))
         text += T(" by ", " von ") + who;
     return text;
+}
+
+std::optional<QString> WorkingCopy::FoundElsewhere() const
+{
+    const QString now = CanonicalPath(ProjectDatabase());
+    if (origin_.isEmpty() || now == origin_)
+        return std::nullopt;
+    return now;
 }
 
 void WorkingCopy::EndWithoutChanges(const QString& title)

@@ -130,8 +130,26 @@ private:
     // holds of it (nothing when either is not known).
     std::optional<FileState> SavedElsewhere(const QString& projectDb) const;
     std::optional<FileState> ReplacedSinceOwnSave() const;
-    // When and by whom a state was saved, as far as known: ": am … von …".
-    QString WhenAndWho(const FileState& state) const;
+    // When and by whom the project's state elsewhere was saved, as far as known: ": am … von
+    // …". Its file's owner is named only where a save of his own made that file (another
+    // file than the one the working copy holds a state of, where it was taken): not for a
+    // file another program changed in place, nor for one found elsewhere.
+    QString WhenAndWho(const FileState& elsewhere) const;
+    // Where the project database lies now (links followed), when that is not where the
+    // working copy was taken or last saved; nothing when it is.
+    std::optional<QString> FoundElsewhere() const;
+    // Holds the project's folder, walked to from the suite's folder, for the start's copy or
+    // a save: the project database is read and replaced there only, whatever is renamed or
+    // put in place on the way meanwhile. Its name through the folder held.
+    QString HoldProjectFolder() const;
+    // Lets go of the project's folder held (if any) at its end: after the texts of what
+    // failed there are shown.
+    struct ProjectFolderHeld {
+        explicit ProjectFolderHeld(const WorkingCopy& held) : copy(held) {}
+        ProjectFolderHeld(const ProjectFolderHeld&) = delete;
+        ~ProjectFolderHeld() { copy.project_.reset(); }
+        const WorkingCopy& copy;
+    };
     // Copies the working copy over the project database unless the user keeps what
     // someone else saved there; false when he keeps it.
     bool CopyBack(const QString& copy, const QString& target, const QString& title);
@@ -189,6 +207,10 @@ private:
 
     Context& ctx_;
     mutable std::optional<HeldFolder> own_;
+    mutable std::optional<HeldFolder> project_;
+    // Where the project database lay (links followed) when the working copy was taken or
+    // last saved.
+    QString origin_;
     InstanceLock lock_;
     bool changed_ = false;
     bool keep_ = false;
@@ -196,5 +218,8 @@ private:
     // The state of the project database the working copy holds: as copied at start, or
     // as this run last saved it.
     std::optional<FileState> base_;
+    // Which file that state was of, where known: a file found there since is that one changed
+    // in place, or another that a save made.
+    std::optional<FileIdentity> baseFile_;
     bool savedThisRun_ = false;
 };

@@ -302,12 +302,36 @@ frmMAIN::StartResult frmMAIN::MDIForm_Load()
         if (ctx_.SPRACHE == 1)
             g.step([&] { EnglishCaptions(); });
         g.step([&] { ctx_.DATENBANKPFAD = DATENBANKPFAD(); });
+        // Every path in the suite is walked from its folder (that of the program folder, and
+        // the one the setting names): a link above it, a share, is followed as the system does.
+        g.step([&] { SetSuiteFolders({ParentFolder(ctx_.programFolder), ParentFolder(ctx_.DATENBANKPFAD)}); });
         if (!ctx_.developmentMode()) {
             ReadAdminRow(g);
-            if (g.test([&] { return !FolderExists(ctx_.PROJEKTSPFAD + QLatin1Char('/') + ctx_.PROJEKT); })) {
+            std::optional<QString> notText;
+            g.step([&] { notText = ProjectNameNotText(); });
+            if (notText)
+                Refusal(T("Project directory ", "Projektsverzeichnis ") + *notText
+                        + T(" cannot be used:\r\nIts name is no UTF-8 text; the program reaches a folder by such a "
+                            "name only.",
+                            " kann nicht benutzt werden:\r\nSein Name ist kein UTF-8-Text; nur unter einem solchen "
+                            "Namen erreicht das Programm einen Ordner."));
+            const QString projektordner = ctx_.PROJEKTSPFAD + QLatin1Char('/') + ctx_.PROJEKT;
+            if (g.test([&] { return !EntryExists(projektordner); })) {
                 Refusal(T("Project directory ", "Projektsverzeichnis ") + ctx_.PROJEKT
                         + T(" dosn't exist!", " existiert nicht!"));
             }
+            // Something else at its name (a file, a named pipe, another user's link) is named.
+            std::optional<QString> unusable;
+            g.step([&] {
+                try {
+                    HoldFolder(projektordner);
+                } catch (const VbError& e) {
+                    unusable = e.text();
+                }
+            });
+            if (unusable)
+                Refusal(T("Project directory ", "Projektsverzeichnis ") + ctx_.PROJEKT
+                        + T(" cannot be used:\r\n", " kann nicht benutzt werden:\r\n") + *unusable);
             const QString vorlage = App::Title() + QStringLiteral(".mdb");
             if (g.test([&] { return !FileExists(ctx_.programFolder + QLatin1Char('/') + vorlage); })) {
                 Refusal(T("The empty database ", "Die leere Datenbank ") + vorlage
@@ -414,6 +438,20 @@ void frmMAIN::ReadAdminRow(Guard& g)
     g.step([&] { ctx_.PROJEKT = CStr(rs.Fields(QStringLiteral("PROJEKT")).Value()); });
     g.step([&] { bearbeiter_ = CStr(rs.Fields(QStringLiteral("BEARBEITER")).Value()); });
     g.step([&] { rs.Close(); });
+}
+
+std::optional<QString> frmMAIN::ProjectNameNotText() const
+{
+    // Bytes that are no UTF-8 came as replacement characters: read again as they are.
+    if (!ctx_.PROJEKT.contains(QChar::ReplacementCharacter))
+        return std::nullopt;
+    Recordset rs;
+    rs.Open(AdminAbfrage(QStringLiteral("hex([PROJEKT])"), BENUTZER()), archive_);
+    const QByteArray bytes = rs.Eof() ? QByteArray() : QByteArray::fromHex(CStr(rs.Fields(0).Value()).toLatin1());
+    rs.Close();
+    if (IsUtf8(bytes))
+        return std::nullopt;
+    return ShownName(bytes);
 }
 
 void frmMAIN::FillPanels()

@@ -161,6 +161,10 @@ private:
     // opened, the admin row read and the program entered in it. Where the start cannot go
     // on, a refusal ends it.
     void ReadAdminRow(Guard& g);
+    // The project's name as the admin row holds it, shown as ShownName shows a name, where
+    // it is no UTF-8 text (another program wrote it so): no folder the program reaches
+    // bears it. Nothing where it is text.
+    std::optional<QString> ProjectNameNotText() const;
     void FillPanels();
     void OpenDocumentCommand(const QString& fileName, const QString& title);
     // Runs a command that works on the working copy. Without an open one (a start-up

@@ -31,44 +31,74 @@ QString LoginOf(uid_t uid)
     return name.isEmpty() ? QString::number(uid) : name;
 }
 
-// Who may rename the folders of all users in the users' folder besides those who may
-// anyway (an administrator, the suite folder's owner): its owner, when another user made
-// it (a suite laid out before the set-up made it), and everybody who may write it when
-// it lacks the sticky bit; and what the owner or an administrator must do. Nothing when
-// nobody may.
-QString UsersFolderRisk(const QString& benutzer, const QString& suite)
+// A folder of the suite in which each user keeps folders of his own, and its words: the
+// users' folder (each user's folder) and the projects' folder (each user's project folders).
+struct OwnEntriesFolder {
+    const char* ownsEnglish;
+    const char* ownsGerman;
+    const char* ownsAsAllEnglish;
+    const char* ownsAsAllGerman;
+    const char* othersEnglish;
+    const char* othersGerman;
+};
+
+const OwnEntriesFolder UsersFolder{
+    " owns the users' folder and may rename every user's folder in it: ",
+    " besitzt den Benutzerordner und darf darin die Ordner aller Benutzer umbenennen: ",
+    " owns the users' folder and, as every other user, may rename every user's folder in it: ",
+    " besitzt den Benutzerordner und darf darin, wie jeder andere Benutzer, die Ordner aller Benutzer umbenennen: ",
+    "Other users may rename every user's folder in the users' folder: ",
+    "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: ",
+};
+
+const OwnEntriesFolder ProjectsFolder{
+    " owns the projects' folder and may rename every user's project folder in it: ",
+    " besitzt den Ordner der Projekte und darf darin die Projektordner aller Benutzer umbenennen: ",
+    " owns the projects' folder and, as every other user, may rename every user's project folder in it: ",
+    " besitzt den Ordner der Projekte und darf darin, wie jeder andere Benutzer, die Projektordner aller Benutzer "
+    "umbenennen: ",
+    "Other users may rename every user's project folder in the projects' folder: ",
+    "Andere Benutzer dürfen im Ordner der Projekte die Projektordner aller Benutzer umbenennen: ",
+};
+
+// Who may rename the folders of all users in such a folder besides those who may anyway
+// (an administrator, the suite folder's owner): its owner, when another user made it (a
+// suite laid out before the set-up or the administrator made it), and everybody who may
+// write it when it lacks the sticky bit; and what the owner or an administrator must do.
+// Nothing when nobody may.
+QString OwnEntriesRisk(const QString& path, const QString& suite, const OwnEntriesFolder& words)
 {
     struct stat folder {};
     struct stat root {};
-    if (::stat(NativePath(benutzer).constData(), &folder) != 0 || ::stat(NativePath(suite).constData(), &root) != 0)
+    if (::stat(NativePath(path).constData(), &folder) != 0 || ::stat(NativePath(suite).constData(), &root) != 0)
         return QString();
     const bool open = (folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX);
     const bool foreign = folder.st_uid != 0 && folder.st_uid != root.st_uid;
     const QString owner = LoginOf(folder.st_uid);
     if (foreign)
         return ProgramText("User ", "Der Benutzer ") + owner
-               + (open ? ProgramText(" owns the users' folder and, as every other user, may rename every user's "
-                                     "folder in it: ",
-                                     " besitzt den Benutzerordner und darf darin, wie jeder andere Benutzer, die "
-                                     "Ordner aller Benutzer umbenennen: ")
-                       : ProgramText(" owns the users' folder and may rename every user's folder in it: ",
-                                     " besitzt den Benutzerordner und darf darin die Ordner aller Benutzer "
-                                     "umbenennen: "))
-               + benutzer
+               + (open ? ProgramText(words.ownsAsAllEnglish, words.ownsAsAllGerman)
+                       : ProgramText(words.ownsEnglish, words.ownsGerman))
+               + path
                + ProgramText(". An administrator should give it to the owner of the suite folder (chown ",
                              ". Ein Administrator sollte ihn dem Eigentümer des Suite-Ordners übergeben (chown ")
                + LoginOf(root.st_uid) + QLatin1Char(')')
-               + (open ? ProgramText(" and give it the sticky bit (chmod +t).", " und ihm das Sticky-Bit geben (chmod +t).")
+               + (open ? ProgramText(" and give it the sticky bit (chmod +t).",
+                                     " und ihm das Sticky-Bit geben (chmod +t).")
                        : QStringLiteral("."));
     if (!open)
         return QString();
-    const QString head = ProgramText("Other users may rename every user's folder in the users' folder: ",
-                                     "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: ")
-                         + benutzer + QLatin1Char('.');
+    const QString head = ProgramText(words.othersEnglish, words.othersGerman) + path + QLatin1Char('.');
     // There the bit cannot be given: only another mount helps.
-    const QString fileSystem = FileSystemOf(benutzer);
+    const QString fileSystem = FileSystemOf(path);
     if (IsFat(fileSystem))
-        return head + QLatin1Char(' ') + UsersFolderOnFatText(fileSystem);
+        return head + QLatin1Char(' ')
+               + (&words == &UsersFolder
+                      ? UsersFolderOnFatText(fileSystem)
+                      : ProgramText("Its file system (", "Sein Dateisystem (") + fileSystem
+                            + ProgramText(") has no sticky bit: only a mount that lets nobody else write prevents it.",
+                                          ") kennt kein Sticky-Bit: das verhindert nur eine Einbindung, in der kein "
+                                          "anderer schreiben darf."));
     return head + ProgramText(" Its owner ", " Sein Eigentümer ") + owner
            + ProgramText(" should give it the sticky bit (chmod +t).", " sollte ihm das Sticky-Bit geben (chmod +t).");
 }
@@ -389,11 +419,13 @@ bool MayReplace(const QString& path)
     return MayWrite(QFileInfo(path).absolutePath()) && (!QFileInfo::exists(path) || MayWrite(path));
 }
 
-// The frame program's stand-in: it only notes that it was started.
+// The frame program's stand-in: it only notes that it was started, in the folder it is
+// started in (TREMOL starts it in the suite folder, from the file it checked, whose name
+// the script then does not know).
 const char* const FrameStub =
     "#!/bin/sh\n"
-    "# Stand-in for the suite's frame program: notes each start and ends.\n"
-    "log=\"$(dirname \"$0\")/KALMARO.log\"\n"
+    "# Stand-in for the suite's frame program: notes each start, in the folder it is started in, and ends.\n"
+    "log=\"$(pwd -P)/KALMARO.log\"\n"
     "# Only into a note of the user's own: another user's link or file there is not written.\n"
     "if [ -L \"$log\" ] || { [ -e \"$log\" ] && [ ! -O \"$log\" ]; }; then\n"
     "    echo \"KALMARO: $log ist nicht Ihre Datei, nichts notiert\" >&2\n"
@@ -577,19 +609,26 @@ SuiteLayout LayOutSuite(const SuiteOptions& options)
     // The suite's users share the folders of the data and the projects (as far as the
     // suite folder lets them); the program folder is only read by them.
     MakeFolder(root.absolutePath());
-    // Nobody renames another's folder in the suite folder, nor in the users' folder,
-    // where each keeps his own; the project folders stay open to all, since every user
-    // replaces the project database there.
+    // Every path of the suite is walked from its folder, a link above it followed.
+    SetSuiteFolders({root.absolutePath()});
+    // Nobody renames another's folder in the suite folder, nor in the users' folder or the
+    // projects' folder, where each keeps his own; the project folders stay open to all,
+    // since every user replaces the project database there.
     if (!KeepEntriesToTheirOwners(root.absolutePath()))
         done << SuiteFolderRisk(root.absolutePath());
     const QString benutzer = root.filePath(QStringLiteral("BENUTZER"));
     CreateSharedFolder(benutzer, Sharing::EachOwnEntries);
-    const QString risk = UsersFolderRisk(benutzer, root.absolutePath());
+    const QString risk = OwnEntriesRisk(benutzer, root.absolutePath(), UsersFolder);
     if (!risk.isEmpty())
         done << risk;
+    CreateSharedFolder(projects, Sharing::EachOwnEntries);
+    const QString projectsRisk = OwnEntriesRisk(projects, root.absolutePath(), ProjectsFolder);
+    if (!projectsRisk.isEmpty())
+        done << projectsRisk;
     const uid_t programOwner = ProgramFolderOwner(program);
     QStringList failures{LayOutProgramFolder(program, programOwner, options, done)};
-    for (const QString& folder : {daten, projects, projects + QLatin1Char('/') + Project0, projects + QLatin1Char('/') + Project1})
+    for (const QString& folder :
+         {daten, projects + QLatin1Char('/') + Project0, projects + QLatin1Char('/') + Project1})
         CreateSharedFolder(folder, Sharing::AllEntries);
 
     const auto writeOrKeep = [&done](const QString& path, const QString& doneLine, const std::function<void()>& write) {

@@ -43,36 +43,44 @@ inline void Edit(frmMAIN& main, const char* ken, const char* kom)
     main.MarkChanged();
 }
 
-// "<date and time> von <OWNER>" of the project database as it stands.
-inline QString WhenAndWho(const QString& db)
+// "<date and time>" of the project database as it stands, and " von <OWNER>" where its
+// owner is named as the one who saved it: where another save made that file, not where
+// another program changed it in place.
+inline QString WhenAndWho(const QString& db, bool ownerSaved)
 {
     const std::optional<FileState> state = StateOfFile(db);
-    return state ? CStr(Variant(FromDateTime(state->modified()))) + QStringLiteral(" von ")
-                       + UserNameOf(state->owner).toUpper()
+    return state ? CStr(Variant(FromDateTime(state->modified())))
+                       + (ownerSaved ? QStringLiteral(" von ") + UserNameOf(state->owner).toUpper() : QString())
                  : QString();
 }
 
 // The question whether to replace the project: what is known of it, then the choice.
-inline QString Question(const QString& head, const QString& db)
+inline QString Question(const QString& head, const QString& db, bool ownerSaved)
 {
-    return head + QStringLiteral(": am ") + WhenAndWho(db)
+    return head + QStringLiteral(": am ") + WhenAndWho(db, ownerSaved)
            + QStringLiteral(".\r\nJa: Projekt trotzdem ersetzen; was dort seitdem gespeichert wurde, geht verloren.\r\n"
                             "Nein: Projekt nicht ersetzen; Ihre Arbeitskopie bleibt erhalten und wird beim nächsten "
                             "Start angeboten, damit geänderte Datensätze mit Export-Import übertragen werden können.");
 }
 
-inline QString ReplaceQuestion(const QString& db)
+// The question when the project was written since the working copy was taken: by another
+// program in place, as the tests write it (ownerSaved false), or by another's save.
+inline QString ReplaceQuestion(const QString& db, bool ownerSaved = false)
 {
-    return Question(QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert, seit Ihre Arbeitskopie angelegt "
-                                   "oder zuletzt gespeichert wurde"),
-                    db);
+    return Question(
+        QStringLiteral("Das Projekt TE0000.00 wurde anderweitig gespeichert, seit Ihre Arbeitskopie angelegt "
+                       "oder zuletzt gespeichert wurde"),
+        db, ownerSaved);
 }
 
+// The question when the state the working copy came from is not known: the file's owner is
+// named as the last one who saved it.
 inline QString UnknownStateQuestion(const QString& db)
 {
-    return Question(QStringLiteral("Der Stand des Projekts TE0000.00, von dem Ihre Arbeitskopie stammt, ist nicht bekannt; "
-                                   "es kann seitdem anderweitig gespeichert worden sein. Zuletzt gespeichert"),
-                    db);
+    return Question(
+        QStringLiteral("Der Stand des Projekts TE0000.00, von dem Ihre Arbeitskopie stammt, ist nicht bekannt; "
+                       "es kann seitdem anderweitig gespeichert worden sein. Zuletzt gespeichert"),
+        db, true);
 }
 
 // The question of a save when the project file is no database.
@@ -81,7 +89,7 @@ inline QString NoDatabaseQuestion(const QString& db)
     return QStringLiteral("Die Projektdatenbank ") + QFileInfo(db).canonicalFilePath()
            + QStringLiteral(" ist keine gültige Datenbank: sie wurde beschädigt oder von einem anderen Programm "
                             "überschrieben; zuletzt geändert: am ")
-           + WhenAndWho(db)
+           + WhenAndWho(db, false)
            + QStringLiteral(".\r\nJa: sie aus Ihrer Arbeitskopie neu anlegen.\r\nNein: sie lassen, wie sie ist; Ihre "
                             "Arbeitskopie bleibt erhalten und wird beim nächsten Start angeboten.");
 }

@@ -21,7 +21,7 @@ TEST_F(SharedProject, TheSecondSaverIsAskedAndKeepingLeavesTheFirstSaveAndHisWor
     }
     auto boxes = dialogsB->boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(boxes[0].text, ReplaceQuestion(projectDb(), true));
     EXPECT_EQ(boxes[0].title, QStringLiteral("&Speichern"));
     EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(boxes[0].icon, MsgIcon::Exclamation);
@@ -42,7 +42,7 @@ TEST_F(SharedProject, TheSecondSaverIsAskedAndKeepingLeavesTheFirstSaveAndHisWor
     }
     boxes = dialogsB->boxes();
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[2].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(boxes[2].text, ReplaceQuestion(projectDb(), true));
     EXPECT_TRUE(FileExists(workingCopyB()));
     EXPECT_EQ(Comment(workingCopyB(), "Spundwand"), QStringLiteral("von B"));
     EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("von A"));
@@ -60,7 +60,7 @@ TEST_F(SharedProject, TheSecondSaverIsAskedAndKeepingLeavesTheFirstSaveAndHisWor
     boxes = dialogsB->boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, KeptQuestion);
-    EXPECT_EQ(boxes[1].text, ReplaceQuestion(projectDb()));
+    EXPECT_EQ(boxes[1].text, ReplaceQuestion(projectDb(), true));
 }
 
 TEST_F(SharedProject, ReplacingKnowinglyAndTheFirstSaverKeepsHerWorkingCopyAtTheEnd)
@@ -95,12 +95,13 @@ TEST_F(SharedProject, ReplacingKnowinglyAndTheFirstSaverKeepsHerWorkingCopyAtThe
     main->mnuBEENDEN_Click();
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Das Projekt TE0000.00 wurde nach Ihrem letzten Speichern anderweitig "
-                                            "gespeichert: am ")
-                                 + WhenAndWho(projectDb())
-                                 + QStringLiteral(". Ihre gespeicherten Änderungen sind darin möglicherweise nicht mehr "
-                                                  "enthalten.\r\nSoll Ihre Arbeitskopie aufbewahrt und beim nächsten "
-                                                  "Start angeboten werden?"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Das Projekt TE0000.00 wurde nach Ihrem letzten Speichern anderweitig "
+                             "gespeichert: am ")
+                  + WhenAndWho(projectDb(), true)
+                  + QStringLiteral(". Ihre gespeicherten Änderungen sind darin möglicherweise nicht mehr "
+                                   "enthalten.\r\nSoll Ihre Arbeitskopie aufbewahrt und beim nächsten "
+                                   "Start angeboten werden?"));
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral(" von ") + OtherUser::Name() + QLatin1Char('.')));
     EXPECT_EQ(boxes[0].title, QStringLiteral("&Beenden"));
     EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNo);
@@ -110,8 +111,9 @@ TEST_F(SharedProject, ReplacingKnowinglyAndTheFirstSaverKeepsHerWorkingCopyAtThe
 }
 
 // Written in place (an export from another run into this project) between the start and
-// the save: the save asks, in the user's language, and keeps or replaces as answered.
-// Written again while the question is open: the save asks once more about that.
+// the save: the save asks, in the user's language, and keeps or replaces as answered. Who
+// wrote it is not known: the file's owner is not named as the one who saved. Written again
+// while the question is open: the save asks once more about that.
 TEST_F(SharedProject, ASaveAsksAboutWhatWasWrittenIntoTheProjectMeanwhile)
 {
     const LocaleScope english(English());
@@ -125,7 +127,10 @@ TEST_F(SharedProject, ASaveAsksAboutWhatWasWrittenIntoTheProjectMeanwhile)
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral(
         "Project TE0000.00 has been saved elsewhere since your working copy was made or last saved: on ")))
         << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral(" by ") + UserName().toUpper() + QStringLiteral(".\r\nYes: ")));
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral(" by "))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(CStr(Variant(FromDateTime(StateOfFile(projectDb())->modified())))
+                                       + QStringLiteral(".\r\nYes: ")))
+        << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].title, QStringLiteral("&Save"));
     EXPECT_EQ(Comment(projectDb(), "Spundwand"), QStringLiteral("exportiert"));
     EXPECT_TRUE(main->Changed());
@@ -668,6 +673,28 @@ TEST_F(SharedProject, ASaveThroughARelativeLinkInALinkedFolderLandsInTheFileTheS
 // A journal that a writer killed in its commit left beside the project belongs to the
 // file it was written for: a save rolls it back into that file before the new one takes
 // its place, so that the next start finds the save, not old pages rolled back into it.
+// A folder at the journal's name of the project, put there after the start: the save is
+// refused in one sentence naming it as what it is, not as the journal of an interrupted
+// write, and named once.
+TEST_F(SharedProject, AFolderAtTheJournalsNameIsNamedOnceAsWhatItIs)
+{
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    const QString journal = projectDb() + QStringLiteral("-journal");
+    ASSERT_TRUE(QDir().mkdir(journal));
+    Edit(*main, "Beispiel", "hier");
+    dialogs->msgAnswers = {MsgResult::OK};
+    main->mnuSPEICHERN_Click();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("VB-Error: 75\n") + journal
+                  + QStringLiteral(": Sie ist keine gewöhnliche Datei, sondern ein Ordner. Die Datenbank "
+                                   "daneben wird nicht geöffnet, solange sie dort liegt: sie muss entfernt "
+                                   "werden (von ihrem Besitzer oder dem Administrator), dann lässt sich die "
+                                   "Datenbank wieder öffnen.\r\nDie Projektdatenbank bleibt unverändert."));
+    EXPECT_TRUE(main->Changed());
+}
+
 TEST_F(SharedProject, AJournalLeftBesideTheProjectIsNotRolledBackIntoTheSave)
 {
     Exec(projectDb(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
@@ -744,8 +771,10 @@ TEST_F(SharedProject, ARunEndedRightAfterItsSaveTakesTheProjectForItsOwn)
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), savedSince ? 2u : 1u);
         EXPECT_EQ(boxes[0].text, InterruptedQuestion);
+        // The project is another file than the one the marker knows (the run's own save
+        // made it): its owner is named.
         if (savedSince) {
-            EXPECT_EQ(boxes[1].text, ReplaceQuestion(projectDb()));
+            EXPECT_EQ(boxes[1].text, ReplaceQuestion(projectDb(), true));
         }
         EXPECT_EQ(main->Changed(), savedSince);
         EXPECT_EQ(Comment(projectDb(), "Beispiel"), QStringLiteral("gespeichert"));

@@ -2,6 +2,7 @@
 // frame program, unloading the forms and deleting the working copy.
 #include "AppFixture.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/Process.h"
 #include "platform/runtime/SessionEnd.h"
 #include "support/OtherUser.h"
 #include <QDir>
@@ -271,7 +272,7 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
 {
     REQUIRE_OTHER_USER("a frame program of another user");
     const QString frame = root() + QStringLiteral("/KALMARO"), real = root() + QStringLiteral("/KALMARO.echt");
-    const QString hisFolder = root() + QStringLiteral("/seins");
+    const QString hisFolder = root() + QStringLiteral("/seins"), open = root() + QStringLiteral("/offen");
     const QString his = OtherUser::Name(), maker = OwnerName(::geteuid());
     const QByteArray stub = BytesOf(frame);
     const QString onlyMakers = QStringLiteral(": gestartet wird nur eines des Benutzers ") + maker
@@ -321,6 +322,15 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
          },
          hisFolder + QStringLiteral("/KALMARO des Benutzers ") + maker + QStringLiteral(": der Benutzer ") + his
              + QStringLiteral(" darf es in seinem Ordner ") + hisFolder + QStringLiteral(" ersetzen.")},
+        {"the maker's link to a file of the maker's, in a folder of his whose folder above others may write",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(open + QStringLiteral("/unten")));
+             SetMode(open, 0777);
+             linkTo(open + QStringLiteral("/unten/KALMARO"));
+         },
+         open + QStringLiteral("/unten/KALMARO des Benutzers ") + maker
+             + QStringLiteral(": andere Benutzer dürfen den Ordner ") + open
+             + QStringLiteral("/unten auf seinem Weg im Ordner ") + open + QStringLiteral(" ersetzen.")},
         {"the maker's, in a suite folder others may write without the sticky bit", [&] { SetMode(root(), 0777); },
          frame + QStringLiteral(" des Benutzers ") + maker + QStringLiteral(": andere Benutzer dürfen es im Ordner ")
              + root() + QStringLiteral(" ersetzen.")},
@@ -333,6 +343,7 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
         QFile::remove(frame);
         QFile::remove(real);
         QDir(hisFolder).removeRecursively();
+        QDir(open).removeRecursively();
         QFile::remove(frameLog());
         {
             QFile maker(frame);
@@ -360,4 +371,27 @@ TEST_F(ShutdownTest, OnlyAFrameProgramNobodyElseCanChangeIsStarted)
         }
     }
     SetMode(root(), suiteMode);
+}
+
+// The frame program started is the file checked, from the descriptor the check held: a file
+// put at its name between the check and the start (the moment a hook stands for) is not the
+// one that runs.
+TEST_F(ShutdownTest, TheFrameProgramStartedIsTheFileChecked)
+{
+    const QString frame = root() + QStringLiteral("/KALMARO"), other = root() + QStringLiteral("/anderes");
+    {
+        QFile script(other);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho anderes >> KALMARO.log\n");
+    }
+    SetMode(other, 0755);
+    SetStartHook(
+        [&] { ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(frame).constData()), 0); });
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    main->mnuSCHLIESSEN_Click();
+    SetStartHook(nullptr);
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_TRUE(FrameStarted(5000));
+    EXPECT_TRUE(BytesOf(frameLog()).contains("KALMARO gestartet")) << BytesOf(frameLog()).toStdString();
+    EXPECT_FALSE(BytesOf(frameLog()).contains("anderes"));
 }

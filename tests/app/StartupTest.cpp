@@ -15,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 
 class RefusalTest : public AppFixture, public ::testing::WithParamInterface<bool> {};
+using StartupTest = AppFixture;
 
 TEST_P(RefusalTest, NoAdminRowEndsAtOnceWithOneMessageAndWritesNothing)
 {
@@ -56,6 +58,85 @@ TEST_P(RefusalTest, MissingProjectFolderNamesTheProjectAndLeavesProgInTheRow)
     EXPECT_FALSE(FileExists(workingCopy()));
 }
 
+// What lies in place of the project folder is named as it is: a named pipe or a file at its
+// name, and a name in the admin row that is no UTF-8 text (another program wrote it), shown
+// with its bytes rather than garbled. Only where nothing lies there does it "not exist".
+TEST_F(StartupTest, WhatLiesInPlaceOfTheProjectFolderIsNamedAsItIs)
+{
+    const auto folder = [&] { return suite->projectsFolder() + QStringLiteral("/TE0000.00"); };
+    const auto away = [&] { ASSERT_TRUE(QDir(folder()).removeRecursively()); };
+    const QString unusable = QStringLiteral("Projektsverzeichnis TE0000.00 kann nicht benutzt werden:\r\n");
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        std::function<QString()> box;
+    } cases[] = {
+        {"a named pipe",
+         [&] {
+             away();
+             ASSERT_EQ(::mkfifo(QFile::encodeName(folder()).constData(), 0666), 0);
+         },
+         [&] { return unusable + folder() + QStringLiteral(": Das ist kein Ordner, sondern eine benannte Pipe."); }},
+        {"a file",
+         [&] {
+             away();
+             QFile file(folder());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [&] { return unusable + folder() + QStringLiteral(": Das ist kein Ordner, sondern eine Datei."); }},
+        {"a name that is no UTF-8 text",
+         [&] {
+             ASSERT_EQ(::mkdir((QFile::encodeName(suite->projectsFolder())
+                                + "/TE\xe4"
+                                  "0000.00")
+                                   .constData(),
+                               0777),
+                       0);
+             Exec(archive(), QStringLiteral("UPDATE [ADMIN] SET [PROJEKT]=CAST(X'5445E4303030302E3030' AS TEXT)"));
+         },
+         [] {
+             return QStringLiteral(
+                 "Projektsverzeichnis TE\\xE40000.00 kann nicht benutzt werden:\r\nSein Name ist "
+                 "kein UTF-8-Text; nur unter einem solchen Namen erreicht das Programm einen Ordner.");
+         }},
+        {"nothing", away, [] { return QStringLiteral("Projektsverzeichnis TE0000.00 existiert nicht!"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.reset();
+        dialogs->shown.clear();
+        suite.reset();
+        suite = std::make_unique<TempSuite>();
+        c.plant();
+        dialogs->msgAnswers = {MsgResult::OK};
+        EXPECT_EQ(Start(), frmMAIN::StartResult::Ended);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.box());
+        EXPECT_FALSE(FileExists(workingCopy()));
+    }
+}
+
+// A project whose path is longer than SQLite takes a file's name (512 bytes) is started and
+// saved as any other: its databases are reached through their folders held.
+TEST_F(StartupTest, AProjectPathLongerThanSqliteTakesIsStartedAndSaved)
+{
+    const QString deep = suite->projectsFolder() + QLatin1Char('/') + QString(200, QLatin1Char('a')) + QLatin1Char('/')
+                         + QString(200, QLatin1Char('b')) + QLatin1Char('/') + QString(100, QLatin1Char('c'));
+    const QString project = deep + QStringLiteral("/TE0000.00/TREMOL.mdb");
+    ASSERT_GT(QFile::encodeName(project).size(), 512);
+    ASSERT_TRUE(QDir().mkpath(ParentFolder(project)));
+    ASSERT_TRUE(QFile::copy(projectDb(), project));
+    Exec(archive(), QStringLiteral("UPDATE [ADMIN] SET [PROJEKTSPFAD]=?").replace(QLatin1Char('?'), SqlQuoted(deep)));
+    ASSERT_EQ(Start(), frmMAIN::StartResult::Running);
+    main->cnnX()->Execute(QStringLiteral("UPDATE [E1] SET [KOM]='tief' WHERE [KEN]='Beispiel'"));
+    main->MarkChanged();
+    main->mnuSPEICHERN_Click();
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? std::string() : Boxes()[0].text.toStdString());
+    EXPECT_EQ(CStr(Scalar(project, QStringLiteral("SELECT [KOM] FROM [E1] WHERE [KEN]='Beispiel'"))),
+              QStringLiteral("tief"));
+}
+
 TEST_P(RefusalTest, MissingTemplateAsksForReinstallation)
 {
     const bool english = GetParam();
@@ -76,8 +157,6 @@ TEST_P(RefusalTest, MissingTemplateAsksForReinstallation)
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, RefusalTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "English" : "German"; });
-
-using StartupTest = AppFixture;
 
 TEST_F(StartupTest, ValidRowStartsWithPanelsWorkingCopyAndStartWindow)
 {

@@ -331,6 +331,7 @@ TEST(Setup, TheFrameProgramStandInOnlyNotesItsStart)
     const QString log = suite.root() + "/KALMARO.log";
     const auto runFrame = [&] {
         QProcess frame;
+        frame.setWorkingDirectory(suite.root());
         frame.start(suite.root() + "/KALMARO", {});
         ASSERT_TRUE(frame.waitForFinished(10000));
         EXPECT_EQ(frame.exitCode(), 0);
@@ -445,9 +446,9 @@ TEST(Setup, ASecondUserIsAddedAndFilesHeMayNotWriteStay)
 }
 
 // In a suite laid out for all users, nobody renames a folder of another: the suite
-// folder and the users' folder let each remove or rename only his own entries (also
-// once the set-up runs again on a suite laid out before), while in a project folder every
-// user may replace the project database.
+// folder, the users' folder and the projects' folder let each remove or rename only his
+// own entries (also once the set-up runs again on a suite laid out before), while in a
+// project folder every user may replace the project database.
 TEST(Setup, NobodyRenamesAnotherUsersFolderInASuiteForAll)
 {
     REQUIRE_OTHER_USER("a second user who tries to rename folders of the suite");
@@ -456,15 +457,15 @@ TEST(Setup, NobodyRenamesAnotherUsersFolderInASuiteForAll)
     for (const bool again : {false, true}) {
         SCOPED_TRACE(again ? "the set-up run again on a suite without the bit" : "a new suite");
         if (again) {
-            SetMode(suite.root(), 0777);
-            SetMode(benutzer, 0777);
+            for (const QString& folder : {suite.root(), benutzer, suite.projectsFolder()})
+                SetMode(folder, 0777);
             ASSERT_EQ(LayOutWithSettingsIn(OptionsFor(suite), suite.root() + "/config").first, 0);
         }
-        EXPECT_EQ(ModeOf(suite.root()) & 07777, 01777u);
-        EXPECT_EQ(ModeOf(benutzer) & 07777, 01777u);
+        for (const QString& folder : {suite.root(), benutzer, suite.projectsFolder()})
+            EXPECT_EQ(ModeOf(folder) & 07777, 01777u) << folder.toStdString();
         EXPECT_EQ(ModeOf(project) & S_ISVTX, 0u);
         const OtherUser b;
-        for (const QString& folder : {benutzer, suite.projectsFolder(), suite.programFolder()})
+        for (const QString& folder : {benutzer, suite.projectsFolder(), suite.programFolder(), project})
             EXPECT_NE(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(folder + ".weg").constData()), 0)
                 << folder.toStdString();
         // His own folder is his to make and to remove.
@@ -484,16 +485,17 @@ TEST(Setup, NobodyRenamesAnotherUsersFolderInASuiteForAll)
 }
 
 // A suite laid out as the read-me says: the administrator makes the suite folder and the
-// users' folder, his own, for the users' group, and a user of that group runs the set-up.
-// It lays the suite out without a word of warning, and his start may make his own folder.
+// users' folder and the projects' folder, his own, for the users' group, and a user of that
+// group runs the set-up. It lays the suite out without a word of warning, and his start may
+// make his own folder.
 TEST(Setup, ASuiteLaidOutAsTheReadmeSaysIsNotWarnedAbout)
 {
     REQUIRE_OTHER_USER("a user of the suite who is not its administrator");
     QTemporaryDir dir;
     OpenToAll(dir.path());
     const QString root = dir.path() + "/suite", benutzer = root + "/BENUTZER";
-    // mkdir DIR DIR/BENUTZER; chgrp stratega DIR DIR/BENUTZER; chmod 3775 DIR DIR/BENUTZER
-    for (const QString& folder : {root, benutzer}) {
+    // mkdir DIR DIR/BENUTZER DIR/PROJEKTE; chgrp stratega …; chmod 3775 …
+    for (const QString& folder : {root, benutzer, root + "/PROJEKTE"}) {
         ASSERT_TRUE(QDir().mkdir(folder));
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), OtherUser::Gid()), 0);
         SetMode(folder, 03775);
@@ -520,7 +522,7 @@ TEST(Setup, NobodyButItsMakerWritesTheProgramFolder)
     QTemporaryDir dir;
     OpenToAll(dir.path());
     const QString root = dir.path() + "/suite", program = root + "/TREMOL", build = dir.path() + "/build";
-    for (const QString& folder : {root, root + "/BENUTZER"}) {
+    for (const QString& folder : {root, root + "/BENUTZER", root + "/PROJEKTE"}) {
         ASSERT_TRUE(QDir().mkdir(folder));
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), OtherUser::Gid()), 0);
         SetMode(folder, 03775);
@@ -846,50 +848,65 @@ TEST(Setup, TheMakersSetUpTakesBackWhatAnotherUserPlantedWhereItLaysOut)
 // On a suite laid out before the set-up made the users' folder, the user who started
 // first owns it and may rename every user's folder in it, and without the sticky bit so
 // may all who may write it: running the set-up again names the folder, who may and what
-// the owner or an administrator must do.
-TEST(Setup, AUsersFolderThatLetsOneRenameTheOthersFoldersIsNamed)
+// the owner or an administrator must do. So with the projects' folder, where each user
+// keeps his project folders: a set-up run again gives one of the user's own the bit.
+TEST(Setup, AUsersOrProjectsFolderThatLetsOneRenameTheOthersFoldersIsNamed)
 {
     REQUIRE_OTHER_USER("the owner of a users' folder");
     TempSuite suite(true, TempSuite::Users::All);
-    const QString benutzer = suite.root() + "/BENUTZER";
     const QString maker = UserNameOf(::geteuid()), other = UserNameOf(OtherUser::Uid());
     const struct {
-        const char* name;
-        uid_t owner;
-        mode_t mode;
-        bool runByOther;
-        QString line;
-    } cases[] = {
-        {"the first user's, with the bit", OtherUser::Uid(), 01777, false,
-         "Der Benutzer " + other + " besitzt den Benutzerordner und darf darin die Ordner aller Benutzer umbenennen: "
-             + benutzer + ". Ein Administrator sollte ihn dem Eigentümer des Suite-Ordners übergeben (chown " + maker
-             + ")."},
-        {"the first user's, without the bit", OtherUser::Uid(), 0777, false,
-         "Der Benutzer " + other + " besitzt den Benutzerordner und darf darin, wie jeder andere Benutzer, die Ordner "
-             "aller Benutzer umbenennen: " + benutzer + ". Ein Administrator sollte ihn dem Eigentümer des "
-             "Suite-Ordners übergeben (chown " + maker + ") und ihm das Sticky-Bit geben (chmod +t)."},
-        {"the maker's without the bit, the set-up run by another", ::geteuid(), 0777, true,
-         "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: " + benutzer
-             + ". Sein Eigentümer " + maker + " sollte ihm das Sticky-Bit geben (chmod +t)."},
+        QString path;
+        QString folder;    // the folder in the report's words
+        QString entries;   // the folders of all users in it
+    } folders[] = {
+        {suite.root() + "/BENUTZER", "den Benutzerordner", "die Ordner aller Benutzer"},
+        {suite.root() + "/PROJEKTE", "den Ordner der Projekte", "die Projektordner aller Benutzer"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(::chown(QFile::encodeName(benutzer).constData(), c.owner, gid_t(-1)), 0);
-        SetMode(benutzer, c.mode);
-        const auto [error, report] = [&] {
-            std::optional<OtherUser> b;
-            if (c.runByOther)
-                b.emplace();
-            return LayOutWithSettingsIn(OptionsFor(suite), suite.root() + (c.runByOther ? "/configB" : "/config"));
-        }();
-        EXPECT_EQ(error, 0);
-        EXPECT_TRUE(report.contains(c.line)) << report.join('\n').toStdString();
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.path.toStdString());
+        const QString in = f.folder == "den Benutzerordner" ? "im Benutzerordner" : "im Ordner der Projekte";
+        const struct {
+            const char* name;
+            uid_t owner;
+            mode_t mode;
+            bool runByOther;
+            QString line;
+        } cases[] = {
+            {"the first user's, with the bit", OtherUser::Uid(), 01777, false,
+             "Der Benutzer " + other + " besitzt " + f.folder + " und darf darin " + f.entries
+                 + " umbenennen: " + f.path
+                 + ". Ein Administrator sollte ihn dem Eigentümer des Suite-Ordners übergeben (chown " + maker + ")."},
+            {"the first user's, without the bit", OtherUser::Uid(), 0777, false,
+             "Der Benutzer " + other + " besitzt " + f.folder + " und darf darin, wie jeder andere Benutzer, "
+                 + f.entries + " umbenennen: " + f.path
+                 + ". Ein Administrator sollte ihn dem Eigentümer des "
+                   "Suite-Ordners übergeben (chown "
+                 + maker + ") und ihm das Sticky-Bit geben (chmod +t)."},
+            {"the maker's without the bit, the set-up run by another", ::geteuid(), 0777, true,
+             "Andere Benutzer dürfen " + in + " " + f.entries + " umbenennen: " + f.path + ". Sein Eigentümer " + maker
+                 + " sollte ihm das Sticky-Bit geben (chmod +t)."},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(::chown(QFile::encodeName(f.path).constData(), c.owner, gid_t(-1)), 0);
+            SetMode(f.path, c.mode);
+            const auto [error, report] = [&] {
+                std::optional<OtherUser> b;
+                if (c.runByOther)
+                    b.emplace();
+                return LayOutWithSettingsIn(OptionsFor(suite), suite.root() + (c.runByOther ? "/configB" : "/config"));
+            }();
+            EXPECT_EQ(error, 0);
+            EXPECT_TRUE(report.contains(c.line)) << report.join('\n').toStdString();
+        }
+        // One of the maker's is given the bit by his set-up run again, and not named.
+        ASSERT_EQ(::chown(QFile::encodeName(f.path).constData(), ::geteuid(), gid_t(-1)), 0);
+        SetMode(f.path, 0777);
+        const QStringList report = LayOutWithSettingsIn(OptionsFor(suite), suite.root() + "/config").second;
+        EXPECT_FALSE(report.join('\n').contains(f.entries)) << report.join('\n').toStdString();
+        EXPECT_EQ(ModeOf(f.path) & 07777, 01777u);
     }
-    // One of the maker's with the bit is not named.
-    ASSERT_EQ(::chown(QFile::encodeName(benutzer).constData(), ::geteuid(), gid_t(-1)), 0);
-    const QStringList report = LayOutWithSettingsIn(OptionsFor(suite), suite.root() + "/config").second;
-    EXPECT_FALSE(report.join('\n').contains("Benutzerordner")) << report.join('\n').toStdString();
-    EXPECT_EQ(ModeOf(benutzer) & 07777, 01777u);
 }
 
 // On a suite whose archive the user may not write the set-up stops before it changes
@@ -1058,11 +1075,16 @@ TEST(Setup, OnARealFatTheSuiteIsLaidOutReadyToStart)
         EXPECT_EQ(error, 0) << report.join('\n').toStdString();
         const QStringList named{
             "Andere Benutzer dürfen die Einträge des Suite-Ordners umbenennen; sein Dateisystem (fuse.fusefat) kennt "
-            "kein Sticky-Bit, das verhindert nur eine Einbindung, in der kein anderer schreiben darf: " + root,
-            "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: " + root + "/BENUTZER. Der "
-            "Ordner liegt auf einem Dateisystem ohne eigene Eigentümer und Rechte (fuse.fusefat): sie kommen aus "
-            "seiner Einbindung. Ein Benutzerordner dort dient dem einen Benutzer, dem die Einbindung gehört, "
-            "eingebunden so, dass kein anderer darin schreiben darf (etwa mit uid=BENUTZER,umask=022)."};
+            "kein Sticky-Bit, das verhindert nur eine Einbindung, in der kein anderer schreiben darf: "
+                + root,
+            "Andere Benutzer dürfen im Benutzerordner die Ordner aller Benutzer umbenennen: " + root
+                + "/BENUTZER. Der "
+                  "Ordner liegt auf einem Dateisystem ohne eigene Eigentümer und Rechte (fuse.fusefat): sie kommen aus "
+                  "seiner Einbindung. Ein Benutzerordner dort dient dem einen Benutzer, dem die Einbindung gehört, "
+                  "eingebunden so, dass kein anderer darin schreiben darf (etwa mit uid=BENUTZER,umask=022).",
+            "Andere Benutzer dürfen im Ordner der Projekte die Projektordner aller Benutzer umbenennen: " + root
+                + "/PROJEKTE. Sein Dateisystem (fuse.fusefat) kennt kein Sticky-Bit: das verhindert nur eine "
+                  "Einbindung, in der kein anderer schreiben darf."};
         EXPECT_EQ(report.mid(0, report.size() - laidOut.size()), open ? named : QStringList());
         EXPECT_EQ(FirstWords(report.mid(report.size() - laidOut.size())), laidOut);
         EXPECT_NO_THROW(CheckProgramStartable(root));

@@ -1,12 +1,15 @@
 #pragma once
-// Acting as a second user of the suite. The tests run as root in CI; there a scope
-// takes on the identity of the user "nobody" (effective user and group and the
-// supplementary groups) for everything the process does inside it, and gives it back
-// at its end. Elsewhere a test that needs it skips, saying why.
+// Acting as another user of the suite. The tests run as root in CI; there a scope takes
+// on the identity of another user (effective user and group and the supplementary groups)
+// for everything the process does inside it, and gives back the one it found at its end,
+// so that scopes nest: the user's run inside one, another user's plant inside that.
+// Elsewhere a test that needs it skips, saying why.
 #include <QString>
 class QProcess;
 #include <cstdint>
 #include <optional>
+#include <sys/types.h>
+#include <vector>
 
 class OtherUser {
 public:
@@ -24,7 +27,52 @@ public:
     ~OtherUser();
     OtherUser(const OtherUser&) = delete;
     OtherUser& operator=(const OtherUser&) = delete;
+
+private:
+    uid_t uid_;
+    gid_t gid_;
+    std::vector<gid_t> groups_;
 };
+
+// The users of a suite laid out as the administrator's guide lays one out for a group: the
+// user, a colleague of his group and a user outside it. Each is an account every Debian
+// system has (daemon, bin, nobody); the user and the colleague are given the suite's group
+// (the system's group "users") as their one supplementary group for the scope (setgroups):
+// /etc/group is not changed, and nothing of it outlives the scope. The outsider is the
+// second user of the other tests.
+enum class Member { User, Colleague, Outsider };
+
+class ActingAs {
+public:
+    // Why the members cannot be acted as (not root, or an account missing); nothing when
+    // they can.
+    static std::optional<QString> Impossible();
+    static uid_t Uid(Member member);
+    // The suite's group, which the user and the colleague share and the outsider lacks.
+    static gid_t Group();
+    // The login name upper-cased, as the program names its user.
+    static QString Name(Member member);
+
+    // A switch that does not complete fails the running test (an exception) and leaves the
+    // process as it was.
+    explicit ActingAs(Member member);
+    ~ActingAs();
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+    uid_t uid_;
+    gid_t gid_;
+    std::vector<gid_t> groups_;
+};
+
+// Skips the running test when the members of a group cannot be acted as, naming what needs
+// them.
+#define REQUIRE_GROUP_MEMBERS(what)                                                                                    \
+    do {                                                                                                               \
+        if (const auto why = ActingAs::Impossible())                                                                   \
+            GTEST_SKIP() << "needs users of one group (" << (what) << "): " << why->toStdString();                     \
+    } while (0)
 
 // Skips the running test when no other user can be acted as, naming what needs one.
 #define REQUIRE_OTHER_USER(what)                                                              \

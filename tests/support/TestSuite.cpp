@@ -1,11 +1,16 @@
 #include "support/TestSuite.h"
-#include "support/OtherUser.h"
 #include "platform/database/DatabaseFiles.h"
 #include "platform/runtime/Locale.h"
 #include "setup/SchemaText.h"
 #include "setup/SuiteSetup.h"
+#include "support/OtherUser.h"
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,13 @@ TempSuite::TempSuite(bool withExamples, Users users)
     const QString base = required(dir_);
     if (users == Users::All)
         OpenToAll(base);
+    if (users == Users::Group)
+        for (const QString& folder : {base, base + QStringLiteral("/BENUTZER"), base + QStringLiteral("/PROJEKTE")}) {
+            const QByteArray native = QFile::encodeName(folder);
+            if ((::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+                || ::chown(native.constData(), 0, ActingAs::Group()) != 0 || ::chmod(native.constData(), 03775) != 0)
+                throw std::runtime_error("cannot lay the suite out for a group: " + native.toStdString());
+        }
     hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());
@@ -73,6 +85,9 @@ TempSuite::TempSuite(bool withExamples, Users users)
     options.documentsFrom = BuildProgramFolder();
     options.withExamples = withExamples;
     try {
+        std::optional<ActingAs> user;
+        if (users == Users::Group)
+            user.emplace(Member::User);
         LayOutSuite(options);
     } catch (...) {
         restoreConfigHome(hadConfigHome_, oldConfigHome_);

@@ -38,10 +38,13 @@ private:
 // A whole suite laid out by the set-up code under a temporary root, with
 // XDG_CONFIG_HOME pointing into it (restored when the fixture ends). A suite for all
 // users has a root that everybody may write (a temporary folder is its owner's only),
-// so that what the set-up and the program make for all users is open to them.
+// so that what the set-up and the program make for all users is open to them. A suite
+// for a group is laid out as the administrator's guide has it: root makes the suite
+// folder, the users' folder and the projects' folder for the group of ActingAs (its group,
+// set-group-ID and sticky, 3775), and the user (Member::User) runs the set-up first.
 class TempSuite {
 public:
-    enum class Users { Owner, All };
+    enum class Users { Owner, All, Group };
     explicit TempSuite(bool withExamples = true, Users users = Users::Owner);
     ~TempSuite();
     QString root() const { return dir_.path(); }

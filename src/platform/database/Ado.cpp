@@ -53,10 +53,15 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     // it on every call; nor count its memory (which takes a global lock per allocation).
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
+    // Reached in its folder, walked to and held: no folder renamed or linked on the way later
+    // leads SQLite's writes elsewhere.
+    HeldFile held = HoldFolderOf(file);
+    if (held.folder)
+        folders_.push_back(std::move(*held.folder));
     sqlite3* db = nullptr;
     int rc = SQLITE_OK;
     const std::optional<FileId> opened = FileOpenedBy(file, [&] {
-        rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+        rc = sqlite3_open_v2(held.name.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              HeldFolderVfs());
     });
     try {

@@ -5,6 +5,7 @@
 // as 0/1, case-insensitive text comparison (umlauts included), and updates that
 // write only the fields assigned since the last update.
 #include "platform/files/FileState.h"
+#include "platform/files/OwnFolders.h"
 #include "platform/runtime/Variant.h"
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,10 @@ private:
     BusyWait* busyWait_ = nullptr;
     QString path_;
     std::optional<FileId> file_;   // the file open
+    // Every folder it was opened in, held as HoldFolder holds one, until it is gone: SQLite
+    // reaches the file and its journal by their names through the folder held, and may still
+    // reach a file it closed last (a statement still borrowed) by its name there.
+    std::vector<HeldFolder> folders_;
     uint64_t session_ = 0;
     int transactions_ = 0;   // Transaction objects open in this session
     QString lost_;           // why their transaction ended early; "" while it stands

@@ -25,12 +25,6 @@ QString JournalOf(const QString& path)
     return path + QStringLiteral("-journal");
 }
 
-bool EntryExists(const QString& path)
-{
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
-}
-
 // A file the user may not read, refused as such: SQLite would only say that it cannot
 // open the database.
 void RefuseUnreadable(const QString& path)
@@ -127,7 +121,10 @@ private:
             RefuseNoRegularFilesBeside(path_);
             RefuseJournalIntoFileOfManyNames(path_);
         }
-        if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, flags_, HeldFolderVfs()) != SQLITE_OK) {
+        // Reached in its folder held (see Connection::Open), for as long as this handle lives.
+        if (!held_)
+            held_.emplace(HoldFolderOf(path_));
+        if (sqlite3_open_v2(held_->name.toUtf8().constData(), &db_, flags_, HeldFolderVfs()) != SQLITE_OK) {
             // A failed open still allocates a handle: take its message, then free it.
             const DatabaseFailure error = DatabaseError(db_, path_);
             sqlite3_close_v2(db_);
@@ -140,6 +137,7 @@ private:
             sqlite3_busy_timeout(db_, timeoutSeconds_ * 1000);
     }
 
+    std::optional<HeldFile> held_;
     sqlite3* db_ = nullptr;
     QString path_;
     int flags_;
@@ -218,7 +216,10 @@ public:
     OldFileHeld(const QString& file, int timeoutSeconds, BusyWait* wait)
     {
         const QString journal = JournalOf(file);
-        const bool interrupted = EntryExists(journal);
+        // Only a file there is an interrupted write's journal: anything else (a folder, a
+        // link) is refused in its own words, naming it once.
+        struct stat entry {};
+        const bool interrupted = ::lstat(NativePath(journal).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
         try {
             if (QFileInfo::exists(file)) {
                 old_.emplace(file, SQLITE_OPEN_READWRITE, timeoutSeconds, wait);

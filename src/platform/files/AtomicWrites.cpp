@@ -50,7 +50,7 @@ std::function<void(const QString&)>& syncHook()
 bool Flushed(const QString& path)
 {
     if (syncHook())
-        syncHook()(path);
+        syncHook()(ShownPath(path));
     const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool ok = fd >= 0 && ::fsync(fd) == 0;
     const int error = errno;
@@ -95,10 +95,12 @@ void PutInPlace(const QString& partial, const QString& target)
     SyncFile(QFileInfo(file).absolutePath());
 }
 
-void WriteOwnFile(const QString& path, const QByteArray& content, const std::function<void(const QString&)>& finish)
+namespace {
+
+// Writes content whole into a new file open as fd (none where fd is -1), syncs and closes
+// it; false, with the cause in error, when it cannot.
+bool WriteAll(int fd, const QByteArray& content, int& error)
 {
-    const QString partial = PartialOf(path);
-    const int fd = CreateNewFile(partial, 0644);
     bool ok = fd >= 0;
     for (qsizetype done = 0; ok && done < content.size();) {
         const ssize_t n = Uninterrupted(
@@ -107,11 +109,43 @@ void WriteOwnFile(const QString& path, const QByteArray& content, const std::fun
         done += std::max<ssize_t>(n, 0);
     }
     ok = ok && ::fsync(fd) == 0;
-    int error = errno;
+    error = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
+    return ok;
+}
+
+}   // namespace
+
+void ReplaceFile(const QString& target, const QByteArray& content)
+{
+    RefuseLinksOfOthers(target);
+    const QString file = FileToReplace(target);
+    RemoveLeftOverPartials(file);
+    const QString partial = PartialOf(file);
+    const int fd = CreateNewFile(partial, 0666);
+    int error = 0;
+    const bool ok = WriteAll(fd, content, error);
+    try {
+        if (!ok)
+            throw VbError(FileErrorNumber(error, VbErr::PathNotFound),
+                          file + QStringLiteral(": ") + WriteFailureText(error));
+        PutInPlace(partial, file);
+    } catch (const VbError&) {
+        if (fd >= 0)
+            ::unlink(NativePath(partial).constData());
+        throw;
+    }
+}
+
+void WriteOwnFile(const QString& path, const QByteArray& content, const std::function<void(const QString&)>& finish)
+{
+    const QString partial = PartialOf(path);
+    const int fd = CreateNewFile(partial, 0644);
+    int error = 0;
+    bool ok = WriteAll(fd, content, error);
     if (ok && finish) {
         try {
             finish(partial);

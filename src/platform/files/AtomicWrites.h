@@ -16,11 +16,18 @@
 QString NewPartial(const QString& target);
 // Flushes a file (or a folder's entries) to the disk; error 70 when it cannot.
 void SyncFile(const QString& path);
-// For tests: called with every file or folder flushed to the disk (nullptr to remove).
+// For tests: called with every file or folder flushed to the disk, named where it lies (see
+// ShownPath; nullptr to remove).
 void SetSyncHook(std::function<void(const QString& path)> hook);
 // Puts a complete partial file in place of the file to replace in one step, synced and
 // with that file's permissions and group; on failure it stays as it was.
 void PutInPlace(const QString& partial, const QString& target);
+// Puts a new file with content in place of the file to replace (as FileToReplace finds it:
+// another user's link at its name refused), written beside it under a temporary name,
+// synced and renamed over it as PutInPlace does; what earlier writes cut short left there
+// goes first. A file made where none was bears what a file the user makes bears (0666 less
+// his file-creation mask). Errors as NewPartial's and PutInPlace's.
+void ReplaceFile(const QString& target, const QByteArray& content);
 // Writes a whole file in a folder of the user's own without following a link at its
 // name: the content goes into a new file beside it (never one that exists, nor a link's
 // file), is synced and takes the name in one step, whatever lay there. finish, when

@@ -3,6 +3,7 @@
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/VbError.h"
 #include <cerrno>
+#include <sys/stat.h>
 
 int32_t FileErrorNumber(int systemError, int32_t missing)
 {
@@ -56,4 +57,14 @@ QString LockFailureText(int systemError)
     default:
         return WriteFailureText(systemError);
     }
+}
+
+QString EntryKindText(mode_t mode)
+{
+    return S_ISREG(mode)    ? ProgramText("a file", "eine Datei")
+           : S_ISLNK(mode)  ? ProgramText("a symbolic link", "eine symbolische Verknüpfung")
+           : S_ISDIR(mode)  ? ProgramText("a folder", "ein Ordner")
+           : S_ISFIFO(mode) ? ProgramText("a named pipe", "eine benannte Pipe")
+           : S_ISSOCK(mode) ? ProgramText("a socket", "ein Socket")
+                            : ProgramText("a device", "ein Gerät");
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cerrno>
 #include <cstdint>
+#include <sys/types.h>
 
 // The program's error number for a failed file operation by its system error (errno):
 // 70 when it was refused, missing (53 for a file, 76 for a folder) when the file or a
@@ -13,6 +14,8 @@ QString WriteFailureText(int systemError);
 // The program's words for a lock file that cannot be opened or locked, by its system
 // error (errno).
 QString LockFailureText(int systemError);
+// What an entry is, by its mode, in words ("a named pipe", "a folder", "a file").
+QString EntryKindText(mode_t mode);
 // What a system call (made by call) gives, made again for as long as a signal interrupts it
 // (-1 with errno EINTR): every read, write and lock in a loop goes through it.
 template <typename Call>

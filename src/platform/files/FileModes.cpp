@@ -2,6 +2,7 @@
 #include "platform/files/FileModes.h"
 #include "platform/files/FileOpsInternal.h"
 #include "platform/files/FilePaths.h"
+#include "platform/files/OwnFolders.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/System.h"
 #include "platform/runtime/VbError.h"
@@ -69,26 +70,34 @@ bool KeepEntriesToTheirOwners(const QString& folder)
 
 void CreateSharedFolder(const QString& path, Sharing sharing)
 {
-    CreateFolder(path);
-    struct stat parent {};
+    const QFileInfo info(path);
+    const HeldFolder parent = HoldFolder(info.absolutePath());
+    const HeldFolder folder = HoldFolder(parent, info.fileName(), MissingFolder::Made);
+    struct stat above {};
     struct stat own {};
-    if (!Status(ParentFolder(QFileInfo(path).absoluteFilePath()), parent) || !Status(path, own)
-        || own.st_uid != ::geteuid())
+    if (::fstat(parent.handle(), &above) != 0 || ::fstat(folder.handle(), &own) != 0 || own.st_uid != ::geteuid())
         return;   // another user's folder stays as its owner made it
     const bool reading = sharing == Sharing::Reading;
     const mode_t others = reading ? S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXG | S_IRWXO;
     // Nobody but its maker writes a folder the others only read (the program folder):
     // nobody else may put a program of his own in the place of the suite's.
     const mode_t kept = reading ? 07777 & ~mode_t(S_IWGRP | S_IWOTH) : 07777;
-    mode_t mode = (own.st_mode & kept) | (parent.st_mode & (others | S_ISGID));
+    mode_t mode = (own.st_mode & kept) | (above.st_mode & (others | S_ISGID));
     if (sharing == Sharing::EachOwnEntries && (mode & (S_IWGRP | S_IWOTH)))
         mode |= S_ISVTX;
-    if (mode == (own.st_mode & 07777) && own.st_gid == parent.st_gid)
+    if (mode == (own.st_mode & 07777) && own.st_gid == above.st_gid)
         return;
-    TryGroup(path, parent.st_gid);
+    // Given through the folder held, opened for the change alone.
+    const int fd = ::open(NativePath(folder.name()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // The mode is set after the group: a change of group may clear the set-group-ID bit.
     // A file system that keeps no modes leaves the folder as it shows it.
-    (void)SetOwnMode(path, mode);
+    if (fd < 0 || !GiveModeAndGroup(fd, mode, above.st_gid)) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        RaiseFor(std::error_code(error, std::generic_category()), VbErr::PathNotFound, path);
+    }
+    ::close(fd);
 }
 
 mode_t SharedFileMode(mode_t own, mode_t folder, FileSharing sharing)

@@ -39,6 +39,18 @@ ModeChange GiveOwnMode(int fd, mode_t mode);
 // False, with the cause in errno, when the mode is refused otherwise.
 bool GiveModeAndGroup(int fd, mode_t mode, std::optional<gid_t> group);
 
+// Whether anybody but the user and root may add or replace entries in a folder: one its
+// group or the others may write (another member of the group is as much another user as
+// anyone), or another user's.
+bool OthersMayWriteIn(const struct stat& folder);
+// Whether a link at a name in a folder leads only where its owner wanted: a link of the
+// user's own or root's, or one in a folder nobody else may write. Any other may have been
+// put at the name by another member of the group, to turn what the user does there onto a
+// file or folder of the user's own.
+bool TrustedLink(const struct stat& link, const struct stat& folder);
+// Error 70 for such a link of another user, naming it, its owner and where it leads.
+[[noreturn]] void RefuseLinkOfOther(const QString& link, uid_t owner, const QString& to);
+
 // Gives a file or folder a group where the user may (a member of it, or root); a
 // refusal leaves the group it has.
 void TryGroup(const QString& path, gid_t group);

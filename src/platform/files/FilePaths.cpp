@@ -1,6 +1,7 @@
 // Paths and what lies at them: the system's name, existence, folders made, sizes, deletes, moves, rights, volumes, opens that never wait.
 #include "platform/files/FilePaths.h"
 #include "platform/files/FileOpsInternal.h"
+#include "platform/files/OwnFolders.h"
 #include "platform/runtime/VbError.h"
 #include <QFile>
 #include <QStorageInfo>
@@ -22,6 +23,61 @@ QByteArray NativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at bytes[at], 0 where none begins there.
+qsizetype Utf8SequenceAt(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return uchar(bytes[i]); };
+    const uchar lead = byte(at);
+    const qsizetype length = lead < 0x80                   ? 1
+                             : lead >= 0xc2 && lead < 0xe0 ? 2
+                             : lead >= 0xe0 && lead < 0xf0 ? 3
+                             : lead >= 0xf0 && lead < 0xf5 ? 4
+                                                           : 0;
+    if (length == 0 || at + length > bytes.size())
+        return 0;
+    for (qsizetype i = 1; i < length; ++i)
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return 0;
+    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+    const uchar second = length > 1 ? byte(at + 1) : 0;
+    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second >= 0xa0) || (lead == 0xf0 && second < 0x90)
+        || (lead == 0xf4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+}   // namespace
+
+QString ShownName(const QByteArray& name)
+{
+    QString shown;
+    for (qsizetype at = 0; at < name.size();) {
+        const qsizetype length = Utf8SequenceAt(name, at);
+        if (length == 0) {
+            shown += QStringLiteral("\\x")
+                     + QString::number(uchar(name[at]), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            ++at;
+        } else {
+            shown += QString::fromUtf8(name.constData() + at, length);
+            at += length;
+        }
+    }
+    return shown;
+}
+
+bool IsUtf8(const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype length = Utf8SequenceAt(bytes, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 bool HasControlCharacters(const QString& name)
 {
     return std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
@@ -33,6 +89,12 @@ bool FileExists(const QString& path)
     return !path.isEmpty() && !HasNul(path) && fs::is_regular_file(P(path), ec);
 }
 
+bool EntryExists(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && EntryStatus(path, st);
+}
+
 bool FolderExists(const QString& path)
 {
     std::error_code ec;
@@ -41,11 +103,7 @@ bool FolderExists(const QString& path)
 
 void CreateFolder(const QString& path)
 {
-    if (FolderExists(path))
-        return;
-    std::error_code ec;
-    if (!fs::create_directory(P(path), ec) && ec)
-        RaiseFor(ec, VbErr::PathNotFound, path);
+    HoldFolder(path, MissingFolder::Made);
 }
 
 namespace {

@@ -12,14 +12,23 @@
 // finds none there.
 QByteArray NativePath(const QString& path);
 
+// A name or path as the system gives it (bytes), for the user: as text where it is UTF-8,
+// every other byte as \xNN, so that a name in another encoding is shown as it is, not
+// garbled.
+QString ShownName(const QByteArray& name);
+// Whether bytes are UTF-8 text throughout.
+bool IsUtf8(const QByteArray& bytes);
 // Whether a name holds control characters (a tab, a line break, NUL): fit for no file
 // name a user is shown or one the program makes.
 bool HasControlCharacters(const QString& name);
 
 bool FileExists(const QString& path);
+// Whether any entry lies at path (a link to nothing included).
+bool EntryExists(const QString& path);
 bool FolderExists(const QString& path);
-// Creates the folder when it does not exist (its parent must exist). A refusal is
-// error 70, a missing parent error 76, each naming the folder.
+// Creates the folder when it does not exist (its parent must exist), reached as HoldFolder
+// reaches a folder. A refusal is error 70, a missing parent error 76, each naming the
+// folder.
 void CreateFolder(const QString& path);
 // Whether the effective user may write an existing file or folder, read it, or run it.
 bool MayWrite(const QString& path);

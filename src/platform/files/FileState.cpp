@@ -8,6 +8,7 @@
 #include <memory>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -152,21 +153,11 @@ std::optional<FileState> StateOfFile(const QString& path)
 
 namespace {
 
-// What an entry that is no regular file is, in words.
-QString KindOf(const struct stat& st)
-{
-    return S_ISLNK(st.st_mode)    ? ProgramText("a symbolic link", "eine symbolische Verknüpfung")
-           : S_ISDIR(st.st_mode)  ? ProgramText("a folder", "ein Ordner")
-           : S_ISFIFO(st.st_mode) ? ProgramText("a named pipe", "eine benannte Pipe")
-           : S_ISSOCK(st.st_mode) ? ProgramText("a socket", "ein Socket")
-                                  : ProgramText("a device", "ein Gerät");
-}
-
 QString NoRegularFileText(const QString& path, const struct stat& st)
 {
     return path + QStringLiteral(": ")
-           + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ") + KindOf(st)
-           + QLatin1Char('.');
+           + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ")
+           + EntryKindText(st.st_mode) + QLatin1Char('.');
 }
 
 }   // namespace
@@ -258,6 +249,16 @@ std::optional<FileId> FileIdOf(const QString& path)
     if (!Look(path, st))
         return std::nullopt;
     return IdOf(st);
+}
+
+std::optional<FileIdentity> IdentityOf(const QString& path)
+{
+    struct statx st {};
+    if (path.contains(QChar(0)) || ::statx(AT_FDCWD, NativePath(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0
+        || !(st.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return FileIdentity{{uint64_t(makedev(st.stx_dev_major, st.stx_dev_minor)), uint64_t(st.stx_ino)},
+                        int64_t(st.stx_btime.tv_sec) * 1'000'000'000 + st.stx_btime.tv_nsec};
 }
 
 std::optional<FileId> FileOpenedBy(const QString& path, const std::function<void()>& open)

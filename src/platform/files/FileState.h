@@ -92,6 +92,16 @@ struct FileId {
 };
 // The file a name shows now; nothing when it shows none.
 std::optional<FileId> FileIdOf(const QString& path);
+// Which file a name shows (links followed) and when that file was made, where its file system
+// keeps that: two looks that agree saw one file, even where the first one's file was removed
+// meanwhile and its number given to a new one. Nothing when the name shows none, or its file
+// system keeps no time of making (FAT).
+struct FileIdentity {
+    FileId id;
+    int64_t bornNs = 0;   // ns since the epoch
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(const QString& path);
 // The file that open (a call that opens path by its name) opened: the one the name
 // showed before and after the call; nothing when another file took the name meanwhile.
 std::optional<FileId> FileOpenedBy(const QString& path, const std::function<void()>& open);

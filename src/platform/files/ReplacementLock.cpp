@@ -10,7 +10,8 @@ namespace {
 
 [[noreturn]] void Fail(const QString& path, int error)
 {
-    throw VbError(FileErrorNumber(error, VbErr::PathNotFound), path + QStringLiteral(": ") + LockFailureText(error));
+    throw VbError(FileErrorNumber(error, VbErr::PathNotFound),
+                  ShownPath(path) + QStringLiteral(": ") + LockFailureText(error));
 }
 
 } // namespace

@@ -28,9 +28,9 @@ namespace {
 
 const QString PartialSuffix = QStringLiteral(".partial-");
 
-// The folder a path's last entry lies in, as the system finds it: every link on the
-// way followed, each ".." taken from where a link really leads. Empty when there is
-// no such folder.
+// The folder a path's last entry lies in, reached as HoldFolder reaches it (another user's
+// link on the way refused), named without links: each ".." taken from where a link really
+// leads. Empty when there is no such folder.
 QString RealFolderOf(const QString& path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
@@ -39,6 +39,17 @@ QString RealFolderOf(const QString& path)
         return folder;
     if (HasNul(folder))
         return QString();
+    try {
+        const HeldFolder held = HoldFolder(folder);
+        const QString real = held.WhereNow();
+        if (!real.isEmpty())
+            return real;
+    } catch (const VbError& e) {
+        if (e.number() == VbErr::PermissionDenied)
+            throw;
+        return QString();
+    }
+    // Where the system cannot name a held folder, the path it shows now.
     char* real = ::realpath(NativePath(folder).constData(), nullptr);
     if (!real)
         return QString();
@@ -87,16 +98,6 @@ QString FollowLinks(const QString& target,
     return folder.isEmpty() ? file : InRealFolder(folder, file.mid(file.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
-// Whether anybody but the user (and root) may add or replace entries in a folder: one
-// its group or the others may write, or another user's.
-bool OthersMayWriteIn(const QString& folder)
-{
-    struct stat st {};
-    if (!Status(folder, st))
-        return true;
-    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
-}
-
 }   // namespace
 
 QString LinkedFile(const QString& target)
@@ -108,18 +109,11 @@ void RefuseLinksOfOthers(const QString& target)
 {
     FollowLinks(target, [](const QString& link, const QString& folder, const QString& to) {
         struct stat st {};
-        if (!EntryStatus(link, st) || st.st_uid == ::geteuid() || st.st_uid == 0 || !OthersMayWriteIn(folder))
-            return;
-        throw VbError(VbErr::PermissionDenied,
-                      VbErrorText(VbErr::PermissionDenied) + QStringLiteral(": ") + link + QStringLiteral("\r\n")
-                          + ProgramText("The link belongs to user ", "Die Verknüpfung gehört Benutzer ")
-                          + OwnerName(st.st_uid)
-                          + ProgramText(" and leads to ", " und führt zu ") + to
-                          + ProgramText(". In a folder others may write, the program follows only links of your own "
-                                        "or of the administrator (root); nothing was written there.",
-                                        ". In einem Ordner, in den auch andere schreiben dürfen, folgt das Programm "
-                                        "nur Verknüpfungen von Ihnen selbst oder vom Administrator (root); es wurde "
-                                        "dort nichts geschrieben."));
+        struct stat in {};
+        // A folder that cannot be looked at counts as one others may write.
+        in.st_mode = S_IFDIR | S_IWOTH;
+        if (EntryStatus(link, st) && (Status(folder, in), !TrustedLink(st, in)))
+            RefuseLinkOfOther(link, st.st_uid, to);
     });
 }
 
@@ -135,6 +129,17 @@ QString FileToReplace(const QString& target)
                           + (readOnly ? QStringLiteral("\r\n") + WriteFailureText(EROFS) : QString()));
     }
     return file;
+}
+
+HeldFile HoldFolderOf(const QString& file)
+{
+    const QString linked = LinkedFile(file);
+    if (IsInHeldFolder(linked))
+        return {std::nullopt, linked};
+    const QFileInfo info(linked);
+    HeldFile held{HoldFolder(info.absolutePath()), QString()};
+    held.name = held.folder->name() + QLatin1Char('/') + info.fileName();
+    return held;
 }
 
 QString PartialOf(const QString& file)

@@ -1,7 +1,9 @@
 #pragma once
 // The names a replacement uses: the file its links lead to, partials and lock file beside it, and their left-overs.
+#include "platform/files/OwnFolders.h"
 #include <QString>
 #include <chrono>
+#include <optional>
 
 // The file a replacement of target writes: target itself or, when it is a symbolic
 // link, the file the link names (followed to its end as the system follows it), so that
@@ -18,6 +20,16 @@ void RefuseLinksOfOthers(const QString& target);
 // way is refused as above, and an existing file the user may not write with error 70
 // naming it.
 QString FileToReplace(const QString& target);
+// The file a link at file's name leads to (see LinkedFile), reached in its folder as
+// HoldFolder reaches one: the folder held, and the file's name through it (see
+// HeldFolder::name), which nothing renamed or put in place on the way later changes, and
+// which is short, whatever the path's length. A name in a held folder already is taken as
+// LinkedFile gives it, nothing more held.
+struct HeldFile {
+    std::optional<HeldFolder> folder;
+    QString name;
+};
+HeldFile HoldFolderOf(const QString& file);
 // The temporary name beside the file to replace.
 QString PartialName(const QString& target);
 // A temporary name beside a file as its path names it (no link followed), which no other

@@ -3,6 +3,7 @@
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/VbError.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -63,26 +64,45 @@ private:
                            + WriteFailureText(systemError));
 }
 
-// The temporary name a print into target writes first, beside the file it replaces
-// (the one a link names). What earlier prints into it left when cut short goes, once
-// it is too old to be another run's print in progress.
-QString PartialOfPrint(const QString& target)
+// The folder a print into target writes in, reached as HoldFolder reaches one and held
+// until the file has its name: another user's link on the way is refused, naming it; a
+// folder missing is told as the file's failure.
+HeldFolder FolderOfPrint(const QString& target)
+{
+    try {
+        return HoldFolder(ParentFolder(target));
+    } catch (const VbError& e) {
+        if (e.number() == VbErr::PathNotFound)
+            FileError(target, ENOENT);
+        throw;
+    }
+}
+
+// The temporary name a print into target (held: its name through its folder held) writes
+// first, beside the file it replaces (the one a link names). What earlier prints into it
+// left when cut short goes, once it is too old to be another run's print in progress.
+QString PartialOfPrint(const QString& target, const QString& held)
 {
     RefuseLinksOfOthers(target);   // in its own words: whose link it is, where it leads
     try {
-        FileToReplace(target);
+        FileToReplace(held);
     } catch (const VbError&) {
         FileError(target, EACCES);   // the user may not write that file
     }
-    RemoveLeftOverPartials(target);
-    return PartialName(target);
+    RemoveLeftOverPartials(held);
+    return PartialName(held);
 }
 }
 
 // A PDF file of the printer's settings, written under a temporary name beside its own.
 struct PrinterSurface::PdfFile {
     PdfFile(const QString& target, const QPrinter& printer)
-        : target(target), partial(PartialOfPrint(target)), file(partial), writer(&file)
+        : target(target),
+          folder(FolderOfPrint(target)),
+          held(folder.name() + QLatin1Char('/') + QFileInfo(target).fileName()),
+          partial(PartialOfPrint(target, held)),
+          file(partial),
+          writer(&file)
     {
         if (file.error())
             fail();
@@ -102,12 +122,18 @@ struct PrinterSurface::PdfFile {
         file.closeFile();
         if (file.error())
             fail();
-        PutInPlace(partial, target);
+        try {
+            PutInPlace(partial, held);
+        } catch (const VbError& e) {
+            throw VbError(e.number(), folder.Shown(e.text()));
+        }
         done = true;
     }
     [[noreturn]] void fail() const { FileError(target, file.error()); }
 
     QString target;
+    HeldFolder folder;
+    QString held;
     QString partial;
     CheckedFile file;
     QPdfWriter writer;

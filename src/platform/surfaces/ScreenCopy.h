@@ -7,7 +7,8 @@
 class QWidget;
 
 QImage PrintScreen(QWidget& window);
-// Saves the picture as a bitmap file. A file of that name is replaced only by a
-// complete new one. A folder that does not exist is error 76; a file that cannot be
-// written is error 75.
+// Saves the picture as a bitmap file, as ReplaceFile replaces a file, in its folder reached
+// as HoldFolder reaches one: another user's link at its name, or on the way, is refused,
+// naming it. A folder that does not exist is error 76; a file that cannot be written is
+// error 75 or the cause's.
 void SaveBitmap(const QImage& image, const QString& path);

@@ -602,3 +602,129 @@ TEST(FileOps, AFailedPutInPlaceNamesTheFileAndItsCause)
             << e.text().toStdString();
     }
 }
+
+// Every folder on a path is walked to from the suite's folder, one held folder after the
+// other: a link on the way is followed only where it is the user's own or root's, or lies
+// where nobody else may write. In the layout the guide lays out for a group, a colleague's
+// link in a folder the group may write is as much another user's as an outsider's in a
+// folder everyone may write; a link above the suite (a share) is followed. What the file
+// operations make or write on such a path goes through the same walk, so nothing lands in
+// the user's own folder the refused link leads to. Something else on the way that is no
+// folder is named for what it is.
+TEST(HeldFolders, AWalkFollowsOnlyLinksNobodyElseCanHavePutWhereTheyLie)
+{
+    REQUIRE_GROUP_MEMBERS("links of the members of a group on the way");
+    QTemporaryDir dir;
+    SetMode(dir.path(), 0755);
+    const QString suite = dir.filePath(QStringLiteral("suite")), open = dir.filePath(QStringLiteral("offen"));
+    const QString group = suite + QStringLiteral("/gruppe"), his = suite + QStringLiteral("/seins");
+    const QString everyones = suite + QStringLiteral("/offen"), privat = dir.filePath(QStringLiteral("privat"));
+    for (const QString& folder : {suite, open, everyones, privat, group, his})
+        ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(suite).constData(), 0, ActingAs::Group()), 0);
+    SetMode(suite, 03775);
+    SetMode(open, 0777);
+    SetMode(everyones, 0777);
+    // The user's own folders: her private one, and one of the group's.
+    const auto give = [](const QString& path, Member member, mode_t mode) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), ActingAs::Uid(member), ActingAs::Group()), 0);
+        SetMode(path, mode);
+    };
+    give(privat, Member::User, 0700);
+    give(group, Member::User, 02775);
+    give(his, Member::Colleague, 0755);
+    {
+        QFile mine(privat + QStringLiteral("/datei"));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    }
+    const QString walkedThrough = QStringLiteral("Zugriff verweigert: %1\r\nDie Verknüpfung gehört Benutzer %2 und "
+                                                 "führt zu %3. In einem Ordner, in den auch andere schreiben dürfen, "
+                                                 "folgt das Programm nur Verknüpfungen von Ihnen selbst oder vom "
+                                                 "Administrator (root); es wurde dort nichts geschrieben.");
+    const struct {
+        const char* name;
+        QString link;   // planted at this path, leading to target
+        QString target;
+        std::optional<Member> by;   // its owner; root where none
+        QString suiteAt;            // the suite's folder as the program names it
+        QString refused;            // the walk's refusal, "" where it goes through
+    } cases[] = {
+        {"her own link in her group's folder", group + "/zu", privat, Member::User, suite, {}},
+        {"root's link in her group's folder", group + "/zu", privat, std::nullopt, suite, {}},
+        {"a colleague's link in her group's folder", group + "/zu", privat, Member::Colleague, suite,
+         walkedThrough.arg(group + "/zu", ActingAs::Name(Member::Colleague), privat)},
+        {"a colleague's link in a folder of his own", his + "/zu", privat, Member::Colleague, suite,
+         walkedThrough.arg(his + "/zu", ActingAs::Name(Member::Colleague), privat)},
+        {"an outsider's link in a folder everyone may write", everyones + "/zu", privat, Member::Outsider, suite,
+         walkedThrough.arg(everyones + "/zu", ActingAs::Name(Member::Outsider), privat)},
+        {"a colleague's link above the suite, to the suite",
+         open + "/suite",
+         suite,
+         Member::Colleague,
+         open + "/suite",
+         {}},
+        {"the same, where the suite lies elsewhere", open + "/suite", suite, Member::Colleague, group,
+         walkedThrough.arg(open + "/suite", ActingAs::Name(Member::Colleague), suite)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(c.link);
+        {
+            std::optional<ActingAs> owner;
+            if (c.by)
+                owner.emplace(*c.by);
+            ASSERT_TRUE(QFile::link(c.target, c.link));
+        }
+        SetSuiteFolders({c.suiteAt});
+        const ActingAs user(Member::User);
+        try {
+            const HeldFolder held = HoldFolder(c.link);
+            EXPECT_TRUE(c.refused.isEmpty());
+            EXPECT_EQ(held.WhereNow(), c.target);
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), VbErr::PermissionDenied);
+            EXPECT_EQ(e.text(), c.refused);
+        }
+        // Whatever is made or written on the way goes through the same walk.
+        const QStringList before = QDir(c.target).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        const std::function<void()> writes[] = {
+            [&] { CreateFolder(c.link + QStringLiteral("/NEU")); },
+            [&] { CreateSharedFolder(c.link + QStringLiteral("/GETEILT"), Sharing::AllEntries); },
+            [&] { ReplaceFile(c.link + QStringLiteral("/bild.bmp"), "BM"); },
+        };
+        for (const auto& write : writes) {
+            if (c.refused.isEmpty())
+                EXPECT_NO_THROW(write());
+            else
+                EXPECT_THROW(write(), VbError);
+        }
+        if (!c.refused.isEmpty())
+            EXPECT_EQ(QDir(c.target).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+        for (const QString& made : {QStringLiteral("/NEU"), QStringLiteral("/GETEILT")})
+            QDir(c.target + made).removeRecursively();
+        QFile::remove(c.target + QStringLiteral("/bild.bmp"));
+    }
+    SetSuiteFolders({});
+
+    // A held folder's name in a text is shown as its path, where it ends the text too, but
+    // not another handle's whose number begins alike.
+    const HeldFolder held = HoldFolder(group);
+    const QString another = held.name() + QLatin1Char('7');
+    EXPECT_EQ(held.Shown(held.name() + QStringLiteral("/x, ") + another + QStringLiteral(": ") + held.name()),
+              group + QStringLiteral("/x, ") + another + QStringLiteral(": ") + group);
+
+    // A named pipe or a file where a folder should be: named for what it is.
+    const QString pipe = group + QStringLiteral("/rohr"), file = privat + QStringLiteral("/datei");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    for (const auto& [path, kind] :
+         {std::pair{pipe, QStringLiteral("eine benannte Pipe")}, std::pair{file, QStringLiteral("eine Datei")}}) {
+        SCOPED_TRACE(kind.toStdString());
+        try {
+            HoldFolder(path + QStringLiteral("/unten"));
+            ADD_FAILURE() << "held";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), VbErr::PathNotFound);
+            EXPECT_EQ(e.text(), path + QStringLiteral(": Das ist kein Ordner, sondern ") + kind + QLatin1Char('.'));
+        }
+    }
+}
