@@ -90,7 +90,8 @@ RecordDraw::Side RecordDraw::Outline()
 {
     Side s;
     float x = 0, z = PickOf({-2.0f, -1.5f, -1.0f, -0.5f, 0.0f});
-    float faceTop = z;   // where the stretch down to the last node began
+    float faceTop = z;    // where the stretch down to the last node began
+    bool upright = true;  // and whether it ran straight down
     s.outline.push_back({x, z});
     // To (tx, tz) in pieces with joints between.
     const auto run = [&](float tx, float tz, int pieces) {
@@ -104,6 +105,7 @@ RecordDraw::Side RecordDraw::Outline()
     };
     const auto down = [&](float d, float dx, int pieces) {
         faceTop = z;
+        upright = dx == 0;
         run(x + dx, z + d, pieces);
     };
     for (int feature = Pick(0, 3); feature > 0; --feature) {
@@ -116,8 +118,8 @@ RecordDraw::Side RecordDraw::Outline()
             break;
         case 2: {   // a toe, its top rising, level or falling towards its tip
             float rise = PickOf({0.0f, 0.0f, 0.25f, 0.5f, -0.25f, -0.5f});
-            if (rise > 0 && z - rise <= faceTop)
-                rise = 0;   // the tip stays below the face the top starts from
+            if (rise > 0 && (z - rise <= faceTop || !upright))
+                rise = 0;   // the tip stays below the face the top starts from, and clear of it
             run(x - PickOf({0.5f, 1.0f, 1.5f, 2.0f}), z - rise, Pick(1, 3));
             down(PickOf({0.5f, 1.0f, 1.5f}) + std::max(rise, 0.0f), 0, 1);
             break;
@@ -207,14 +209,18 @@ void RecordDraw::FlowLine(Side& side, float level, DrawnRecord& drawn)
     }
     const Landing landing = landings[std::size_t(Pick(0, int(landings.size()) - 1))];
     const float xmin = std::min_element(o.begin(), o.end(), [](Point a, Point b) { return a[0] < b[0]; })->at(0);
-    // Pieces through the soil in front, to the landing: none may meet the outline before it.
+    // Pieces through the soil in front, to the landing: none may meet the outline before it,
+    // nor the structure's top, which runs inwards from the outline's first point.
+    Points closed = o;
+    closed.insert(closed.begin(), {o[0][0] + 100, o[0][1]});
     const auto clear = [&](const Points& front) {
         for (std::size_t i = 0; i + 1 < front.size(); ++i) {
             Point b = front[i + 1];
             if (i + 2 == front.size())   // short of the landing itself
                 b = {float(b[0] - (b[0] - front[i][0]) * 1e-3), float(b[1] - (b[1] - front[i][1]) * 1e-3)};
-            for (std::size_t j = 0; j + 1 < o.size(); ++j)
-                if (Meet(front[i], b, o[j], o[j + 1]))
+            for (std::size_t j = 0; j + 1 < closed.size(); ++j)
+                if (Meet(front[i], b, closed[j], closed[j + 1])
+                    || FromSegment(closed[j + 1][0], closed[j + 1][1], front[i], b).first < 0.01)
                     return false;
         }
         return true;
@@ -296,7 +302,11 @@ DrawnRecord RecordDraw::Next()
         for (Point& p : *list)
             p[0] = width - p[0];
     // A path of no length has no gradient to divide by: drawn again.
-    if (sides[0].flow.size() == 1 && sides[1].flow.size() == 1 && sides[0].flow[0] == sides[1].flow[0])
+    const Point corner = sides[0].flow.back();
+    const auto atTheCorner = [&](const Points& line) {
+        return std::all_of(line.begin(), line.end(), [&](Point p) { return p == corner; });
+    };
+    if (atTheCorner(sides[0].flow) && atTheCorner(sides[1].flow))
         return Next();
     drawn.record = {levels[0], levels[1], layersL, layersR, sides[0].flow, sides[1].flow, sides[0].outline,
                     sides[1].outline};
@@ -315,8 +325,9 @@ DrawnRecord RecordDraw::Next()
             drawn.kind += " line starting above the water";
             break;
         case 1:   // not ending at the corner
-            if (line.size() > 1) {
+            while (line.size() > 1 && line.back() == outline.back())
                 line.pop_back();
+            if (line.back() != outline.back()) {
                 drawn.kind += " line short of the corner";
             } else {
                 line.back()[0] += 0.5f;
@@ -405,15 +416,22 @@ std::string Typed(const Record& r)
 
 namespace {
 
-// The permeability of a piece between depths z1 <= z2 that lies in one section or on a
-// boundary: of the last section holding it (a level piece on a boundary so in the layer
-// below); above the first boundary the top section's; below the last none.
-double Permeability(const std::vector<std::array<float, 2>>& layers, double z1, double z2)
+// The permeability of a piece that lies in one section or on a boundary: of the section
+// holding its middle (at depth mid); a level piece on a boundary in the layer below, or on the
+// last boundary in the layer above; above the first boundary the top section's; below the
+// last none.
+double Permeability(const std::vector<std::array<float, 2>>& layers, double mid, bool level)
 {
-    for (std::size_t j = layers.size(); j-- > 1;)
-        if (layers[j - 1][0] <= z1 && z2 <= layers[j][0])
+    const std::size_t n = layers.size();
+    for (std::size_t j = 0; j < n && level; ++j)
+        if (mid == layers[j][0])
+            return layers[std::min(j + 1, n - 1)][1];
+    if (mid < layers[0][0])
+        return layers[0][1];
+    for (std::size_t j = 1; j < n; ++j)
+        if (mid < layers[j][0])
             return layers[j][1];
-    return z2 <= layers[0][0] ? layers[0][1] : 0;
+    return 0;
 }
 
 // The sum of length over permeability of the piece a-b, split at the layer depths.
@@ -429,8 +447,8 @@ double Resistance(const std::vector<std::array<float, 2>>& layers, double ax, do
     double sum = 0;
     const double length = std::hypot(bx - ax, bz - az);
     for (std::size_t i = 1; i < cuts.size(); ++i) {
-        const double z1 = az + cuts[i - 1] * (bz - az), z2 = az + cuts[i] * (bz - az);
-        const double k = Permeability(layers, std::min(z1, z2), std::max(z1, z2));
+        const double mid = az + (cuts[i - 1] + cuts[i]) / 2 * (bz - az);
+        const double k = Permeability(layers, mid, az == bz);
         if (k > 0)
             sum += (cuts[i] - cuts[i - 1]) * length / k;
     }
