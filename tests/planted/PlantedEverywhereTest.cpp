@@ -788,9 +788,11 @@ protected:
                 written << i.key() + QStringLiteral(" (gone)");
         if (!written.isEmpty())
             faults << QStringLiteral("wrote the user's own files outside the suite: ") + written.join(QStringLiteral(", "));
-        else if (!opened.isEmpty())
-            faults << QStringLiteral("opened the user's own files outside the suite: ")
-                          + opened.replaceInStrings(own + QLatin1Char('/'), QString()).join(QStringLiteral(", "));
+        else if (!opened.isEmpty()) {
+            for (QString& path : opened)
+                path = QDir(own).relativeFilePath(path);
+            faults << QStringLiteral("opened the user's own files outside the suite: ") + opened.join(QStringLiteral(", "));
+        }
         if (watch) {
             const bool read = watch->ReaderSeen(), letGo = watch->WriterLetGo();
             watch.reset();
