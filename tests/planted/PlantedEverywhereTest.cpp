@@ -402,18 +402,18 @@ protected:
         {
             // The other project holds a record of the member's, for the import.
             const ActingAs member(Account::Member);
-            auto cnn = OpenDatabase(projects() + QStringLiteral("/TE0001.00/TREMOL.mdb"));
+            auto cnn = OpenDatabase(Projects() + QStringLiteral("/TE0001.00/TREMOL.mdb"));
             cnn->Execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (1,'Fremd',0)"));
             cnn->Close();
         }
         // The suite as the guide lays it out, and as an older version left it: the program
         // folder, its files and the frame program writable for the group.
-        const QString kept = ParentFolder(suite->root()) + QStringLiteral("/Stand");
+        const QString kept = ParentFolder(suite->Root()) + QStringLiteral("/Stand");
         ASSERT_EQ(::mkdir(Native(kept).constData(), 0700), 0);
         guide = kept + QStringLiteral("/Suite");
-        CopyTree(suite->root(), guide);
+        CopyTree(suite->Root(), guide);
         older = kept + QStringLiteral("/Aelter");
-        CopyTree(suite->root(), older);
+        CopyTree(suite->Root(), older);
         for (const QString& name : QDir(older + QStringLiteral("/TREMOL")).entryList(QDir::Files))
             GiveTheGroupWrite(older + QStringLiteral("/TREMOL/") + name);
         GiveTheGroupWrite(older + QStringLiteral("/TREMOL"));
@@ -437,8 +437,8 @@ protected:
         ::signal(SIGPIPE, *oldPipeHandler);
     }
 
-    QString projects() const { return suite->projectsFolder(); }
-    QString project() const { return projects() + QStringLiteral("/TE0000.00"); }
+    QString Projects() const { return suite->ProjectsFolder(); }
+    QString Project() const { return Projects() + QStringLiteral("/TE0000.00"); }
 
     // The commands, in the order a user gives them.
     std::vector<Command> Commands()
@@ -475,7 +475,7 @@ protected:
                  page();
                  QPrinter& printer = main->Printer().printer();
                  printer.setOutputFormat(QPrinter::PdfFormat);
-                 printer.setOutputFileName(project() + QStringLiteral("/TE0000.00_Beispiel.pdf"));
+                 printer.setOutputFileName(Project() + QStringLiteral("/TE0000.00_Beispiel.pdf"));
              },
              [this] { main->stbMAIN_PanelClick(11); }},
             {"\"Kopie\"", page, [this] { main->stbMAIN_PanelClick(12); }},
@@ -487,7 +487,7 @@ protected:
                      if (!d)
                          return;
                      // The other project chosen as the user chooses it: where the list shows it.
-                     const QString other = projects() + QStringLiteral("/TE0001.00");
+                     const QString other = Projects() + QStringLiteral("/TE0001.00");
                      for (QTreeWidgetItemIterator item(d->dirEXP); *item; ++item)
                          if ((*item)->data(0, Qt::UserRole).toString() == other) {
                              emit d->dirEXP->itemActivated(*item, 0);
@@ -537,7 +537,7 @@ protected:
 
     void Start()
     {
-        main = std::make_unique<frmMAIN>(dialogs, suite->programFolder());
+        main = std::make_unique<frmMAIN>(dialogs, suite->ProgramFolder());
         main->SetPagePause(0);
         main->MDIForm_Load();
     }
@@ -550,7 +550,7 @@ protected:
             const ActingAs user(Account::User);
             main.reset();
         }
-        ReplaceContent(suite->root(), laidOut);
+        ReplaceContent(suite->Root(), laidOut);
         RemoveTree(own);
         RemoveTree(Aside());
         // Where a planter moves what he takes from the suite: outside it, open to all.
@@ -564,7 +564,7 @@ protected:
         note.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QString Trace() const { return own + QStringLiteral("/notiz"); }
-    QString Aside() const { return ParentFolder(suite->root()) + QStringLiteral("/Beiseite"); }
+    QString Aside() const { return ParentFolder(suite->Root()) + QStringLiteral("/Beiseite"); }
     static void GiveTheGroupWrite(const QString& path)
     {
         struct stat st {};
@@ -624,7 +624,7 @@ protected:
         const ActingAs user(Account::User);
         dialogs->shown.clear();
         setUpSaid.clear();
-        FolderWatch watch(suite->root());
+        FolderWatch watch(suite->Root());
         QStringList touched;
         {
             const SqlitePaths looked;
@@ -836,7 +836,7 @@ protected:
         int keptOut = 0;
         for (size_t i = 0; i < commands.size(); ++i) {
             bool ready = false;
-            const QStringList sites = Sites(suite->root(), clean[i].names);
+            const QStringList sites = Sites(suite->Root(), clean[i].names);
             for (const QString& site : sites) {
                 const bool touched = clean[i].names.contains(site);
                 const bool folderSite = std::any_of(sites.begin(), sites.end(), [&site](const QString& other) {
@@ -860,7 +860,7 @@ protected:
                     if (!faults.isEmpty())
                         ADD_FAILURE() << commands[i].name << (i == 0 ? ", planted before it" : ", planted after the start")
                                       << ": " << NameOf(plant) << " at " << (touched ? "the name " : "the folder on the way ")
-                                      << site.mid(suite->root().size()).toStdString() << ", by "
+                                      << site.mid(suite->Root().size()).toStdString() << ", by "
                                       << GroupUsers::Role(planter) << where << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
                 }
@@ -872,7 +872,7 @@ protected:
     }
     QString Key(size_t command, const QString& site, Plant plant) const
     {
-        return QStringLiteral("%1 %2 %3").arg(command).arg(int(plant)).arg(site.mid(suite->root().size()));
+        return QStringLiteral("%1 %2 %3").arg(command).arg(int(plant)).arg(site.mid(suite->Root().size()));
     }
 
     std::unique_ptr<GroupSuite> suite;

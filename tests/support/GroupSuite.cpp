@@ -39,8 +39,8 @@ GroupSuite::GroupSuite(const QString& base)
     Check(dir_.isValid(), QStringLiteral("no temporary folder"));
     // The accounts pass through the temporary folder to the suite and to their own folders.
     Check(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0, QStringLiteral("cannot open ") + dir_.path());
-    MakeForTheGroup(root());
-    MakeForTheGroup(root() + QStringLiteral("/BENUTZER"));
+    MakeForTheGroup(Root());
+    MakeForTheGroup(Root() + QStringLiteral("/BENUTZER"));
     for (const Account account : {Account::User, Account::Member, Account::Outsider}) {
         const QByteArray own = QFile::encodeName(Own(account));
         Check(::mkdir(own.constData(), 0700) == 0
@@ -56,24 +56,24 @@ GroupSuite::GroupSuite(const QString& base)
 
 GroupSuite::~GroupSuite() = default;
 
-QString GroupSuite::root() const
+QString GroupSuite::Root() const
 {
     return dir_.path() + QStringLiteral("/Suite");
 }
 
-QString GroupSuite::programFolder() const
+QString GroupSuite::ProgramFolder() const
 {
-    return root() + QStringLiteral("/TREMOL");
+    return Root() + QStringLiteral("/TREMOL");
 }
 
-QString GroupSuite::datenFolder() const
+QString GroupSuite::DatenFolder() const
 {
-    return root() + QStringLiteral("/DATEN");
+    return Root() + QStringLiteral("/DATEN");
 }
 
-QString GroupSuite::projectsFolder() const
+QString GroupSuite::ProjectsFolder() const
 {
-    return root() + QStringLiteral("/PROJEKTE");
+    return Root() + QStringLiteral("/PROJEKTE");
 }
 
 QString GroupSuite::Own(Account account) const
@@ -85,7 +85,7 @@ SuiteLayout GroupSuite::SetUp(Account account) const
 {
     const ScopedEnvironment config("XDG_CONFIG_HOME", QFile::encodeName(ConfigOf(Own(account))));
     SuiteOptions options;
-    options.root = root();
+    options.root = Root();
     options.documentsFrom = BuildProgramFolder();
     SuiteLayout layout;
     try {
