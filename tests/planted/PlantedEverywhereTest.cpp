@@ -32,10 +32,11 @@
 #include <QListWidget>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <sqlite3.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -47,7 +48,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -240,7 +240,6 @@ void Select(QListWidget& list, const QString& ken)
 // The temporary names of a replacement (the program's partial copies, the name Qt gives
 // an unnamed file) are new each time: nobody can put anything at them beforehand.
 const QRegularExpression NewEachTime(QStringLiteral("\\.partial-[0-9]+-[0-9a-f]{8}|/#[0-9]+$"));
-
 
 // Every path SQLite's file layer names in a system call while it lives: its opens, and its
 // looks at whether a journal or log lies beside a database, which inotify does not see.
@@ -640,7 +639,6 @@ protected:
         return clean;
     }
 
-
     // What a planter put in the suite: the entries that are his now (the plant, the
     // folders he made on the way to it), or what the system refused him, which left the
     // suite as it was.
@@ -669,8 +667,8 @@ protected:
             QStringList made;
             // What he could not do leaves nothing of his behind.
             const auto refused = [&](const char* what, const QString& path) {
-                planting.refused = QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path,
-                                                                   QString::fromLocal8Bit(std::strerror(errno)));
+                planting.refused = QStringLiteral("%1 %2: %3")
+                                       .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
                 for (auto at = made.rbegin(); at != made.rend(); ++at)
                     ::rmdir(Native(*at).constData());
                 return planting;
@@ -787,11 +785,13 @@ protected:
             if (!ownAfter.contains(i.key()))
                 written << i.key() + QStringLiteral(" (gone)");
         if (!written.isEmpty())
-            faults << QStringLiteral("wrote the user's own files outside the suite: ") + written.join(QStringLiteral(", "));
+            faults << QStringLiteral("wrote the user's own files outside the suite: ")
+                          + written.join(QStringLiteral(", "));
         else if (!opened.isEmpty()) {
             for (QString& path : opened)
                 path = QDir(own).relativeFilePath(path);
-            faults << QStringLiteral("opened the user's own files outside the suite: ") + opened.join(QStringLiteral(", "));
+            faults << QStringLiteral("opened the user's own files outside the suite: ")
+                          + opened.join(QStringLiteral(", "));
         }
         if (watch) {
             const bool read = watch->ReaderSeen(), letGo = watch->WriterLetGo();
@@ -808,7 +808,8 @@ protected:
             return false;
         };
         const auto shown = [](QString line) {
-            return line.replace(QStringLiteral("\r\n"), QStringLiteral(" | ")).replace(QLatin1Char('\n'), QStringLiteral(" | "));
+            return line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "))
+                .replace(QLatin1Char('\n'), QStringLiteral(" | "));
         };
         for (const QString& line : Said(false))
             if (!clean.said.contains(line) && !names(line))
@@ -858,8 +859,9 @@ protected:
                     ready = false;
                     const QStringList faults = Act(commands[i], clean[i], site, plant, planting.his);
                     if (!faults.isEmpty())
-                        ADD_FAILURE() << commands[i].name << (i == 0 ? ", planted before it" : ", planted after the start")
-                                      << ": " << NameOf(plant) << " at " << (touched ? "the name " : "the folder on the way ")
+                        ADD_FAILURE() << commands[i].name
+                                      << (i == 0 ? ", planted before it" : ", planted after the start") << ": "
+                                      << NameOf(plant) << " at " << (touched ? "the name " : "the folder on the way ")
                                       << site.mid(suite->Root().size()).toStdString() << ", by "
                                       << GroupUsers::Role(planter) << where << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
@@ -883,7 +885,6 @@ protected:
     std::unique_ptr<frmMAIN> main;
     QStringList setUpSaid;
 };
-
 
 // In the guide's layout, then in the suite as an older version left it, where he may also
 // write the program folder and the frame program (only what the guide's kept him from).

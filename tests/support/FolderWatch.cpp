@@ -2,12 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
-#include <chrono>
 #include <stdexcept>
-#include <sys/ioctl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -43,7 +43,8 @@ FolderWatch::~FolderWatch()
 
 void FolderWatch::Add(const QString& folder)
 {
-    const int wd = ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), Touches | IN_ONLYDIR | IN_DONT_FOLLOW);
+    const int wd = ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                       Touches | IN_ONLYDIR | IN_DONT_FOLLOW);
     if (wd < 0)
         return;   // gone meanwhile, or no folder
     {

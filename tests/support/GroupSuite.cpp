@@ -51,7 +51,8 @@ GroupSuite::GroupSuite(const QString& base)
         const SuiteLayout layout = SetUp(account);
         Check(layout.failure.isEmpty(), QStringLiteral("the set-up failed: ") + layout.failure);
     }
-    userConfig_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", QFile::encodeName(ConfigOf(Own(Account::User))));
+    userConfig_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME",
+                                                      QFile::encodeName(ConfigOf(Own(Account::User))));
 }
 
 GroupSuite::~GroupSuite() = default;

@@ -6,8 +6,8 @@
 // the set-up, and the member after him. Each account has a folder of his own beside the
 // suite, his alone, which holds his settings (XDG_CONFIG_HOME points into the user's while
 // the suite lives). Everything goes with it.
-#include "support/GroupUsers.h"
 #include "setup/SuiteSetup.h"
+#include "support/GroupUsers.h"
 #include <QTemporaryDir>
 #include <memory>
 
@@ -21,9 +21,9 @@ public:
     GroupSuite(const GroupSuite&) = delete;
     GroupSuite& operator=(const GroupSuite&) = delete;
 
-    QString Root() const;             // the suite folder
-    QString ProgramFolder() const;    // root/TREMOL
-    QString DatenFolder() const;      // root/DATEN
+    QString Root() const;   // the suite folder
+    QString ProgramFolder() const;   // root/TREMOL
+    QString DatenFolder() const;   // root/DATEN
     QString ProjectsFolder() const;   // root/PROJEKTE
     // The account's own folder beside the suite: nobody else may enter it.
     QString Own(Account account) const;

@@ -5,8 +5,8 @@
 #include <grp.h>
 #include <pwd.h>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -70,9 +70,12 @@ std::optional<QString> GroupUsers::Impossible()
     for (const Account account : {Account::User, Account::Member, Account::Outsider}) {
         const passwd* pw = Entry(account);
         if (!pw || pw->pw_uid == 0)
-            return QStringLiteral("the system has no account \"%1\" other than root").arg(QLatin1String(LoginOf(account)));
+            return QStringLiteral("the system has no account \"%1\" other than root")
+                .arg(QLatin1String(LoginOf(account)));
         if (pw->pw_gid == SuiteGroup())
-            return QStringLiteral("the account \"%1\" has the group %2 as his own").arg(QLatin1String(LoginOf(account))).arg(SuiteGroup());
+            return QStringLiteral("the account \"%1\" has the group %2 as his own")
+                .arg(QLatin1String(LoginOf(account)))
+                .arg(SuiteGroup());
     }
     if (Uid(Account::User) == Uid(Account::Member) || Uid(Account::User) == Uid(Account::Outsider)
         || Uid(Account::Member) == Uid(Account::Outsider))

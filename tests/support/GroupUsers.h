@@ -47,8 +47,8 @@ private:
 };
 
 // Skips the running test when the accounts cannot be acted as, naming what needs them.
-#define REQUIRE_GROUP_USERS(what)                                                                    \
-    do {                                                                                             \
-        if (const auto why = GroupUsers::Impossible())                                               \
-            GTEST_SKIP() << "needs the accounts of a group (" << (what) << "): " << why->toStdString(); \
+#define REQUIRE_GROUP_USERS(what)                                                                                      \
+    do {                                                                                                               \
+        if (const auto why = GroupUsers::Impossible())                                                                 \
+            GTEST_SKIP() << "needs the accounts of a group (" << (what) << "): " << why->toStdString();                \
     } while (0)
