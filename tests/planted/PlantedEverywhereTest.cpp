@@ -391,7 +391,7 @@ protected:
         // The document the page goes to is written into the user's temporary folder.
         tmp = std::make_unique<ScopedEnvironment>("TMPDIR", Native(suite->Own(Account::User) + QStringLiteral("/tmp")));
         {
-            const ActingAs user(Account::User);
+            const AsAccount user(Account::User);
             ASSERT_TRUE(QDir().mkpath(suite->Own(Account::User) + QStringLiteral("/tmp")));
             measurement = suite->Own(Account::User) + QStringLiteral("/messung.txt");
             QFile file(measurement);
@@ -400,7 +400,7 @@ protected:
         }
         {
             // The other project holds a record of the member's, for the import.
-            const ActingAs member(Account::Member);
+            const AsAccount member(Account::Member);
             auto cnn = OpenDatabase(Projects() + QStringLiteral("/TE0001.00/TREMOL.mdb"));
             cnn->Execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (1,'Fremd',0)"));
             cnn->Close();
@@ -426,7 +426,7 @@ protected:
             return;   // skipped
         SetDocumentOpenerHook(nullptr);
         if (main) {
-            const ActingAs user(Account::User);
+            const AsAccount user(Account::User);
             main.reset();
         }
         ReapFrame();
@@ -546,7 +546,7 @@ protected:
     void Restore()
     {
         if (main) {
-            const ActingAs user(Account::User);
+            const AsAccount user(Account::User);
             main.reset();
         }
         ReplaceContent(suite->Root(), laidOut);
@@ -555,7 +555,7 @@ protected:
         // Where a planter moves what he takes from the suite: outside it, open to all.
         ASSERT_EQ(::mkdir(Native(Aside()).constData(), 0700), 0);
         ASSERT_EQ(::chmod(Native(Aside()).constData(), 01777), 0);
-        const ActingAs user(Account::User);
+        const AsAccount user(Account::User);
         ASSERT_EQ(::mkdir(Native(own).constData(), 0700), 0);
         QFile note(Trace());
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -620,7 +620,7 @@ protected:
     Clean Watched(const Command& command, size_t index)
     {
         Before(command, index);
-        const ActingAs user(Account::User);
+        const AsAccount user(Account::User);
         dialogs->shown.clear();
         setUpSaid.clear();
         FolderWatch watch(suite->Root());
@@ -663,7 +663,7 @@ protected:
         Planting planting;
         bool wasFolder = false, wasDatabase = false;
         {
-            const ActingAs as(planter);
+            const AsAccount as(planter);
             QStringList made;
             // What he could not do leaves nothing of his behind.
             const auto refused = [&](const char* what, const QString& path) {
@@ -724,7 +724,7 @@ protected:
         }
         // What his link leads to: the user's own.
         if (plant == Plant::Link) {
-            const ActingAs user(Account::User);
+            const AsAccount user(Account::User);
             if (wasFolder || folderSite) {
                 ::mkdir(Native(bait).constData(), 0700);
                 if (wasFolder)
@@ -750,7 +750,7 @@ protected:
     void Before(const Command& command, size_t index)
     {
         Restore();
-        const ActingAs user(Account::User);
+        const AsAccount user(Account::User);
         if (index > 0) {
             Start();
             command.prepare();
@@ -762,7 +762,7 @@ protected:
     QStringList Act(const Command& command, const Clean& clean, const QString& site, Plant plant,
                     const QStringList& his)
     {
-        const ActingAs user(Account::User);
+        const AsAccount user(Account::User);
         const QMap<QString, QByteArray> ownBefore = State(own);
         std::optional<PipeWatch> watch;
         if (plant == Plant::Pipe)

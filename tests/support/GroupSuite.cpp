@@ -90,7 +90,7 @@ SuiteLayout GroupSuite::SetUp(Account account) const
     options.documentsFrom = BuildProgramFolder();
     SuiteLayout layout;
     try {
-        const ActingAs as(account);
+        const AsAccount as(account);
         layout = LayOutSuite(options);
     } catch (const VbError& e) {
         layout.failure = e.text();

@@ -128,7 +128,7 @@ const char* GroupUsers::Role(Account account)
     return "";
 }
 
-ActingAs::ActingAs(Account account)
+AsAccount::AsAccount(Account account)
 {
     uid_t suid = 0;
     gid_t sgid = 0;
@@ -149,7 +149,7 @@ ActingAs::ActingAs(Account account)
     }
 }
 
-ActingAs::~ActingAs()
+AsAccount::~AsAccount()
 {
     ToRoot();
     try {

@@ -33,12 +33,12 @@ const char* Role(Account account);
 // that the way back is open; a program the process starts meanwhile runs as the account
 // alone. A switch that does not complete fails the running test (an exception) and leaves
 // the process as it was; one that cannot go back ends the process.
-class ActingAs {
+class AsAccount {
 public:
-    explicit ActingAs(Account account);
-    ~ActingAs();
-    ActingAs(const ActingAs&) = delete;
-    ActingAs& operator=(const ActingAs&) = delete;
+    explicit AsAccount(Account account);
+    ~AsAccount();
+    AsAccount(const AsAccount&) = delete;
+    AsAccount& operator=(const AsAccount&) = delete;
 
 private:
     uid_t ruid_ = 0, euid_ = 0;
