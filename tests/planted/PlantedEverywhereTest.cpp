@@ -20,10 +20,9 @@
 #include "platform/surfaces/PrinterSurface.h"
 #include "setup/SuiteSetup.h"
 #include "support/FolderWatch.h"
-#include "support/GroupSuite.h"
-#include "support/GroupUsers.h"
 #include "support/PipeWatch.h"
 #include "support/TestHelpers.h"
+#include "support/TestSuite.h"
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -375,7 +374,7 @@ protected:
 
     void SetUp() override
     {
-        REQUIRE_GROUP_USERS("the user, another member of his group and a user outside it");
+        REQUIRE_GROUP_MEMBERS("the user, another member of his group and a user outside it");
         // A write into a pipe whose reader has gone fails, and does not end the test program.
         oldPipeHandler = ::signal(SIGPIPE, SIG_IGN);
         // The frame program is started detached: it comes back to this process as its
@@ -386,33 +385,33 @@ protected:
         const QString base = QFileInfo(QStringLiteral("/dev/shm")).isDir() && ::access("/dev/shm", W_OK) == 0
                                  ? QStringLiteral("/dev/shm")
                                  : QString();
-        suite = std::make_unique<GroupSuite>(base);
-        own = suite->Own(Account::User) + QStringLiteral("/eigen");
+        suite = std::make_unique<TempSuite>(true, TempSuite::Users::Group, base);
+        own = suite->Own(Member::User) + QStringLiteral("/eigen");
         // The document the page goes to is written into the user's temporary folder.
-        tmp = std::make_unique<ScopedEnvironment>("TMPDIR", Native(suite->Own(Account::User) + QStringLiteral("/tmp")));
+        tmp = std::make_unique<ScopedEnvironment>("TMPDIR", Native(suite->Own(Member::User) + QStringLiteral("/tmp")));
         {
-            const AsAccount user(Account::User);
-            ASSERT_TRUE(QDir().mkpath(suite->Own(Account::User) + QStringLiteral("/tmp")));
-            measurement = suite->Own(Account::User) + QStringLiteral("/messung.txt");
+            const ActingAs user(Member::User);
+            ASSERT_TRUE(QDir().mkpath(suite->Own(Member::User) + QStringLiteral("/tmp")));
+            measurement = suite->Own(Member::User) + QStringLiteral("/messung.txt");
             QFile file(measurement);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("Kopf\n1,5 2,5\n3,5 4,5\n");
         }
         {
             // The other project holds a record of the member's, for the import.
-            const AsAccount member(Account::Member);
+            const ActingAs member(Member::Colleague);
             auto cnn = OpenDatabase(Projects() + QStringLiteral("/TE0001.00/TREMOL.mdb"));
             cnn->Execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (1,'Fremd',0)"));
             cnn->Close();
         }
         // The suite as the guide lays it out, and as an older version left it: the program
         // folder, its files and the frame program writable for the group.
-        const QString kept = ParentFolder(suite->Root()) + QStringLiteral("/Stand");
+        const QString kept = ParentFolder(suite->root()) + QStringLiteral("/Stand");
         ASSERT_EQ(::mkdir(Native(kept).constData(), 0700), 0);
         guide = kept + QStringLiteral("/Suite");
-        CopyTree(suite->Root(), guide);
+        CopyTree(suite->root(), guide);
         older = kept + QStringLiteral("/Aelter");
-        CopyTree(suite->Root(), older);
+        CopyTree(suite->root(), older);
         for (const QString& name : QDir(older + QStringLiteral("/TREMOL")).entryList(QDir::Files))
             GiveTheGroupWrite(older + QStringLiteral("/TREMOL/") + name);
         GiveTheGroupWrite(older + QStringLiteral("/TREMOL"));
@@ -426,7 +425,7 @@ protected:
             return;   // skipped
         SetDocumentOpenerHook(nullptr);
         if (main) {
-            const AsAccount user(Account::User);
+            const ActingAs user(Member::User);
             main.reset();
         }
         ReapFrame();
@@ -436,7 +435,7 @@ protected:
         ::signal(SIGPIPE, *oldPipeHandler);
     }
 
-    QString Projects() const { return suite->ProjectsFolder(); }
+    QString Projects() const { return suite->projectsFolder(); }
     QString Project() const { return Projects() + QStringLiteral("/TE0000.00"); }
 
     // The commands, in the order a user gives them.
@@ -515,7 +514,7 @@ protected:
              }},
             {"the set-up", [] {},
              [this] {
-                 const SuiteLayout layout = suite->SetUp(Account::User);
+                 const SuiteLayout layout = suite->SetUpAs(Member::User);
                  setUpSaid = layout.report;
                  if (!layout.failure.isEmpty())
                      setUpSaid << layout.failure;
@@ -536,7 +535,7 @@ protected:
 
     void Start()
     {
-        main = std::make_unique<frmMAIN>(dialogs, suite->ProgramFolder());
+        main = std::make_unique<frmMAIN>(dialogs, suite->programFolder());
         main->SetPagePause(0);
         main->MDIForm_Load();
     }
@@ -546,16 +545,16 @@ protected:
     void Restore()
     {
         if (main) {
-            const AsAccount user(Account::User);
+            const ActingAs user(Member::User);
             main.reset();
         }
-        ReplaceContent(suite->Root(), laidOut);
+        ReplaceContent(suite->root(), laidOut);
         RemoveTree(own);
         RemoveTree(Aside());
         // Where a planter moves what he takes from the suite: outside it, open to all.
         ASSERT_EQ(::mkdir(Native(Aside()).constData(), 0700), 0);
         ASSERT_EQ(::chmod(Native(Aside()).constData(), 01777), 0);
-        const AsAccount user(Account::User);
+        const ActingAs user(Member::User);
         ASSERT_EQ(::mkdir(Native(own).constData(), 0700), 0);
         QFile note(Trace());
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -563,7 +562,7 @@ protected:
         note.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QString Trace() const { return own + QStringLiteral("/notiz"); }
-    QString Aside() const { return ParentFolder(suite->Root()) + QStringLiteral("/Beiseite"); }
+    QString Aside() const { return ParentFolder(suite->root()) + QStringLiteral("/Beiseite"); }
     static void GiveTheGroupWrite(const QString& path)
     {
         struct stat st {};
@@ -620,10 +619,10 @@ protected:
     Clean Watched(const Command& command, size_t index)
     {
         Before(command, index);
-        const AsAccount user(Account::User);
+        const ActingAs user(Member::User);
         dialogs->shown.clear();
         setUpSaid.clear();
-        FolderWatch watch(suite->Root());
+        FolderWatch watch(suite->root());
         QStringList touched;
         {
             const SqlitePaths looked;
@@ -655,7 +654,7 @@ protected:
     // leads to the user's own: a copy of the database or folder that was there (an empty
     // folder where a folder is to come), or a program that adds to the note. A file there
     // that he may write but not replace gets his program written into it.
-    Planting PlantAt(const QString& site, bool folderSite, Plant plant, Account planter)
+    Planting PlantAt(const QString& site, bool folderSite, Plant plant, Member planter)
     {
         const QString folder = ParentFolder(site);
         const QString aside = Aside() + QLatin1Char('/') + QFileInfo(site).fileName();
@@ -663,7 +662,7 @@ protected:
         Planting planting;
         bool wasFolder = false, wasDatabase = false;
         {
-            const AsAccount as(planter);
+            const ActingAs as(planter);
             QStringList made;
             // What he could not do leaves nothing of his behind.
             const auto refused = [&](const char* what, const QString& path) {
@@ -724,7 +723,7 @@ protected:
         }
         // What his link leads to: the user's own.
         if (plant == Plant::Link) {
-            const AsAccount user(Account::User);
+            const ActingAs user(Member::User);
             if (wasFolder || folderSite) {
                 ::mkdir(Native(bait).constData(), 0700);
                 if (wasFolder)
@@ -750,7 +749,7 @@ protected:
     void Before(const Command& command, size_t index)
     {
         Restore();
-        const AsAccount user(Account::User);
+        const ActingAs user(Member::User);
         if (index > 0) {
             Start();
             command.prepare();
@@ -762,7 +761,7 @@ protected:
     QStringList Act(const Command& command, const Clean& clean, const QString& site, Plant plant,
                     const QStringList& his)
     {
-        const AsAccount user(Account::User);
+        const ActingAs user(Member::User);
         const QMap<QString, QByteArray> ownBefore = State(own);
         std::optional<PipeWatch> watch;
         if (plant == Plant::Pipe)
@@ -825,7 +824,7 @@ protected:
     // name the command touched, or a folder on the way), the plant and the planter, then
     // what went wrong. Where the planter could put nothing, the suite stayed as it was, and
     // the next case goes on from it. The cases planted, each as Key() names it.
-    QSet<QString> EveryCase(Account planter, const QString& layout, const QSet<QString>& skip = {})
+    QSet<QString> EveryCase(Member planter, const QString& layout, const QSet<QString>& skip = {})
     {
         laidOut = layout;
         const char* const where = layout == older ? " in the suite as an older version left it" : "";
@@ -837,7 +836,7 @@ protected:
         int keptOut = 0;
         for (size_t i = 0; i < commands.size(); ++i) {
             bool ready = false;
-            const QStringList sites = Sites(suite->Root(), clean[i].names);
+            const QStringList sites = Sites(suite->root(), clean[i].names);
             for (const QString& site : sites) {
                 const bool touched = clean[i].names.contains(site);
                 const bool folderSite = std::any_of(sites.begin(), sites.end(), [&site](const QString& other) {
@@ -862,22 +861,22 @@ protected:
                         ADD_FAILURE() << commands[i].name
                                       << (i == 0 ? ", planted before it" : ", planted after the start") << ": "
                                       << NameOf(plant) << " at " << (touched ? "the name " : "the folder on the way ")
-                                      << site.mid(suite->Root().size()).toStdString() << ", by "
-                                      << GroupUsers::Role(planter) << where << ":\n  "
+                                      << site.mid(suite->root().size()).toStdString() << ", by "
+                                      << ActingAs::Role(planter) << where << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
                 }
             }
         }
         std::printf("%lld cases planted by %s%s, %d kept out by the layout\n", (long long)planted.size(),
-                    GroupUsers::Role(planter), where, keptOut);
+                    ActingAs::Role(planter), where, keptOut);
         return planted;
     }
     QString Key(size_t command, const QString& site, Plant plant) const
     {
-        return QStringLiteral("%1 %2 %3").arg(command).arg(int(plant)).arg(site.mid(suite->Root().size()));
+        return QStringLiteral("%1 %2 %3").arg(command).arg(int(plant)).arg(site.mid(suite->root().size()));
     }
 
-    std::unique_ptr<GroupSuite> suite;
+    std::unique_ptr<TempSuite> suite;
     QString guide, older, laidOut, own, measurement;
     std::unique_ptr<ScopedEnvironment> tmp;
     std::optional<void (*)(int)> oldPipeHandler;
@@ -890,12 +889,12 @@ protected:
 // write the program folder and the frame program (only what the guide's kept him from).
 TEST_F(PlantedEverywhere, NothingAMemberOfTheGroupPutsAnywhereIsWrittenThroughOrWaitedOn)
 {
-    const QSet<QString> planted = EveryCase(Account::Member, guide);
-    EveryCase(Account::Member, older, planted);
+    const QSet<QString> planted = EveryCase(Member::Colleague, guide);
+    EveryCase(Member::Colleague, older, planted);
 }
 
 TEST_F(PlantedEverywhere, NothingAUserOutsideTheGroupPutsAnywhereIsWrittenThroughOrWaitedOn)
 {
-    EveryCase(Account::Outsider, guide);
-    EveryCase(Account::Outsider, older);
+    EveryCase(Member::Outsider, guide);
+    EveryCase(Member::Outsider, older);
 }
