@@ -405,7 +405,9 @@ protected:
             cnn->Close();
         }
         // The suite as the guide lays it out, and as an older version left it: the program
-        // folder, its files and the frame program writable for the group.
+        // folder, its files and the frame program writable for the group, the projects'
+        // folder the first user's, without the sticky bit (any member may rename a project
+        // folder in it).
         const QString kept = ParentFolder(suite->root()) + QStringLiteral("/Stand");
         ASSERT_EQ(::mkdir(Native(kept).constData(), 0700), 0);
         guide = kept + QStringLiteral("/Suite");
@@ -416,6 +418,9 @@ protected:
             GiveTheGroupWrite(older + QStringLiteral("/TREMOL/") + name);
         GiveTheGroupWrite(older + QStringLiteral("/TREMOL"));
         GiveTheGroupWrite(older + QStringLiteral("/KALMARO"));
+        const QByteArray projects = Native(older + QStringLiteral("/PROJEKTE"));
+        ASSERT_EQ(::chown(projects.constData(), ActingAs::Uid(Member::User), gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(projects.constData(), 02775), 0);
         SetDocumentOpenerHook([](const QString&) { return true; });
         AnswerGoingOn(*dialogs);
     }
