@@ -35,6 +35,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <algorithm>
 #include <array>
@@ -43,7 +44,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -154,7 +154,8 @@ std::optional<QString> ActingAs::Impossible()
     for (const Member member : {Member::User, Member::Colleague, Member::Outsider}) {
         const passwd* pw = PasswdOf(member);
         if (!pw || pw->pw_uid == 0)
-            return QStringLiteral("the system has no user \"%1\" other than root").arg(QLatin1String(AccountOf(member)));
+            return QStringLiteral("the system has no user \"%1\" other than root")
+                .arg(QLatin1String(AccountOf(member)));
         if (pw->pw_gid == users->gr_gid)
             return QStringLiteral("the user \"%1\" has the group \"users\" as his own")
                 .arg(QLatin1String(AccountOf(member)));

@@ -65,7 +65,8 @@ Variant ScalarOf(const std::shared_ptr<Connection>& cnn, const QString& sql)
 TempSuite::TempSuite(bool withExamples, Users users, const QString& base)
     : dir_((base.isEmpty() ? QDir::tempPath() : base) + QLatin1Char('/') + QCoreApplication::applicationName()
            + QStringLiteral("-XXXXXX")),
-      root_(required(dir_)), withExamples_(withExamples)
+      root_(required(dir_)),
+      withExamples_(withExamples)
 {
     if (users == Users::All)
         OpenToAll(root_);
@@ -99,7 +100,8 @@ TempSuite::TempSuite(bool withExamples, Users users, const QString& base)
         if (!layout.failure.isEmpty())
             throw std::runtime_error("the set-up failed: " + layout.failure.toStdString());
     }
-    configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", QFile::encodeName(ConfigOf(Own(Member::User))));
+    configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME",
+                                                      QFile::encodeName(ConfigOf(Own(Member::User))));
 }
 
 TempSuite::~TempSuite() = default;

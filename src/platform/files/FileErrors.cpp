@@ -92,6 +92,7 @@ QString EntryText(const QString& path, const struct stat& st)
     // Where it leads as the system follows it: a relative one from the folder it lies in.
     const QString to = ShownName(QByteArray(buffer, int(n)));
     const QString from = ShownPath(ParentFolder(path));
-    return text + ProgramText(", which leads to %1", ", die zu %1 führt")
-                      .arg(to.startsWith(QLatin1Char('/')) ? to : from + QLatin1Char('/') + to);
+    return text
+           + ProgramText(", which leads to %1", ", die zu %1 führt")
+                 .arg(to.startsWith(QLatin1Char('/')) ? to : from + QLatin1Char('/') + to);
 }

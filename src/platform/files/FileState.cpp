@@ -169,8 +169,8 @@ namespace {
 QString NoRegularFileText(const QString& path, const struct stat& st)
 {
     return ShownPath(path) + QStringLiteral(": ")
-           + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ") + EntryText(path, st)
-           + QLatin1Char('.');
+           + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ")
+           + EntryText(path, st) + QLatin1Char('.');
 }
 
 }   // namespace

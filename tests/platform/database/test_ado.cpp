@@ -705,32 +705,21 @@ TEST_F(AdoTest, AWriteToAFileMovedAwayWhileOpenSaysSo)
 TEST(AdoFailures, ACallOnAnOpenDatabaseNamesWhatLiesBesideItOrAtItsName)
 {
     REQUIRE_OTHER_USER("the owner of what lies there");
-    const QString his = QStringLiteral(" des Benutzers ") + OtherUser::Name();
-    const QString cannotOpen = QStringLiteral(": Die Datenbank kann nicht geöffnet werden.\r\n");
-    const QString notOpened = QStringLiteral(" Die Datenbank daneben wird nicht geöffnet, solange sie dort liegt: sie "
-                                             "muss entfernt werden (von ihrem Besitzer oder dem Administrator), dann "
-                                             "lässt sich die Datenbank wieder öffnen.");
-    const QString moved = QStringLiteral(": Die Datenbankdatei wurde verschoben oder entfernt, während sie geöffnet "
-                                         "war. ");
     enum class Put { Nothing, Pipe, Folder, File, Link };
+    const QString cannotOpen = QStringLiteral("Die Datenbank kann nicht geöffnet werden.");
     const struct {
         const char* at;   // beside the database, or "" at its name once it was moved away
         Put put;
-        QString said;     // after the database's name
+        QString cause;   // SQLite's, for what lies beside it
     } cases[] = {
-        {"-journal", Put::Pipe, cannotOpen + QStringLiteral("%1-journal: Sie ist keine gewöhnliche Datei, sondern eine "
-                                                             "benannte Pipe%2.") + notOpened},
-        {"-journal", Put::Link, cannotOpen + QStringLiteral("%1-journal: Sie ist keine gewöhnliche Datei, sondern eine "
-                                                             "symbolische Verknüpfung%2, die zu %3 führt.") + notOpened},
-        {"-journal", Put::Folder, QStringLiteral(": Die Datei konnte nicht gelesen oder geschrieben werden.\r\n%1-journal: "
-                                                 "Sie ist keine gewöhnliche Datei, sondern ein Ordner%2.") + notOpened},
-        {"-wal", Put::Pipe, cannotOpen + QStringLiteral("%1-wal: Sie ist keine gewöhnliche Datei, sondern eine "
-                                                         "benannte Pipe%2.") + notOpened},
-        {"", Put::Nothing, moved + QStringLiteral("An ihrem Namen liegt jetzt nichts.")},
-        {"", Put::Pipe, moved + QStringLiteral("An ihrem Namen liegt jetzt eine benannte Pipe%2.")},
-        {"", Put::File, moved + QStringLiteral("An ihrem Namen liegt jetzt eine Datei%2.")},
-        {"", Put::Link, moved + QStringLiteral("An ihrem Namen liegt jetzt eine symbolische Verknüpfung%2, die zu %3 "
-                                               "führt.")},
+        {"-journal", Put::Pipe, cannotOpen},
+        {"-journal", Put::Link, cannotOpen},
+        {"-journal", Put::Folder, QStringLiteral("Die Datei konnte nicht gelesen oder geschrieben werden.")},
+        {"-wal", Put::Pipe, cannotOpen},
+        {"", Put::Nothing, {}},
+        {"", Put::Pipe, {}},
+        {"", Put::File, {}},
+        {"", Put::Link, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(*c.at ? c.at : "at its name") + " " + std::to_string(int(c.put)));
@@ -743,34 +732,53 @@ TEST(AdoFailures, ACallOnAnOpenDatabaseNamesWhatLiesBesideItOrAtItsName)
         ASSERT_EQ(::chown(QFile::encodeName(db).constData(), OtherUser::Uid(), OtherUser::Gid()), 0);
         p.exec(QStringLiteral("SELECT count(*) FROM E1"));
         const QString at = db + QLatin1String(c.at);
-        if (!*c.at)
+        if (!*c.at) {
             ASSERT_TRUE(QFile::rename(db, p.folder() + QStringLiteral("/weg.mdb")));
+        }
         const QByteArray name = QFile::encodeName(at);
+        const QString his = QStringLiteral(" des Benutzers ") + OtherUser::Name();
+        QString what;
         switch (c.put) {
         case Put::Nothing:
             break;
         case Put::Pipe:
             ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+            what = QStringLiteral("eine benannte Pipe") + his;
             break;
         case Put::Folder:
             ASSERT_EQ(::mkdir(name.constData(), 0777), 0);
+            what = QStringLiteral("ein Ordner") + his;
             break;
         case Put::File:
             ASSERT_TRUE(QFile::copy(elsewhere, at));
+            what = QStringLiteral("eine Datei") + his;
             break;
         case Put::Link:
             ASSERT_TRUE(QFile::link(elsewhere, at));
+            what = QStringLiteral("eine symbolische Verknüpfung") + his + QStringLiteral(", die zu ") + elsewhere
+                   + QStringLiteral(" führt");
             break;
         }
-        if (c.put != Put::Nothing)
+        if (c.put != Put::Nothing) {
             ASSERT_EQ(::lchown(name.constData(), OtherUser::Uid(), OtherUser::Gid()), 0);
+        }
         QString text;
         try {
             p.exec(QStringLiteral("INSERT INTO E1 (ID, KEN, AKT) VALUES (1, 'A', 0)"));
         } catch (const VbError& e) {
             text = e.text();
         }
-        EXPECT_EQ(text, db + QString(c.said).replace(QStringLiteral("%1"), db).replace(QStringLiteral("%2"), his)
-                                 .replace(QStringLiteral("%3"), elsewhere));
+        if (*c.at) {
+            EXPECT_EQ(text, db + QStringLiteral(": ") + c.cause + QStringLiteral("\r\n") + at
+                                + QStringLiteral(": Sie ist keine gewöhnliche Datei, sondern ") + what
+                                + QStringLiteral(". Die Datenbank daneben wird nicht geöffnet, solange sie dort "
+                                                 "liegt: sie muss entfernt werden (von ihrem Besitzer oder dem "
+                                                 "Administrator), dann lässt sich die Datenbank wieder öffnen."));
+        } else {
+            EXPECT_EQ(text, db
+                                + QStringLiteral(": Die Datenbankdatei wurde verschoben oder entfernt, während "
+                                                 "sie geöffnet war. An ihrem Namen liegt jetzt ")
+                                + (what.isEmpty() ? QStringLiteral("nichts") : what) + QLatin1Char('.'));
+        }
     }
 }

@@ -1,6 +1,6 @@
 // The drive and folder lists, and the file-system names they rest on.
-#include "platform/files/FileOps.h"
 #include "platform/dialogs/FolderControls.h"
+#include "platform/files/FileOps.h"
 #include "support/FolderWatch.h"
 #include "support/OtherUser.h"
 #include "support/TestHelpers.h"
@@ -65,8 +65,9 @@ TEST(FolderControls, FolderListShowsNothingThroughAnotherUsersLink)
                                              "(root); es wurde dort nichts geschrieben.");
     DirListBox list;
     QStringList refused;
-    QObject::connect(&list, &DirListBox::Refused,
-                     [&](int32_t number, const QString& text) { refused << QString::number(number) + QLatin1Char(' ') + text; });
+    QObject::connect(&list, &DirListBox::Refused, [&](int32_t number, const QString& text) {
+        refused << QString::number(number) + QLatin1Char(' ') + text;
+    });
     list.setPath(shared);
     FolderWatch watch(own);
     try {
