@@ -100,7 +100,12 @@ QString WorkingCopy::HoldProjectFolder() const
 {
     const QString projectDb = ProjectDatabase();
     project_.emplace(HoldFolder(ParentFolder(projectDb)));
-    return project_->name() + QLatin1Char('/') + QFileInfo(projectDb).fileName();
+    const QString held = project_->name() + QLatin1Char('/') + QFileInfo(projectDb).fileName();
+    // Before anything reads it: a start would copy what another user's link leads to (a file
+    // of the user's own) into the working copy, and a save's question would name it as the
+    // project.
+    RefuseLinksOfOthers(held);
+    return held;
 }
 
 const HeldFolder& WorkingCopy::OwnFolder() const
@@ -361,9 +366,6 @@ WorkingCopy::SaveResult WorkingCopy::Save(const QString& title, const QString& c
             const ProjectFolderHeld held(*this);
             try {
                 const QString target = HoldProjectFolder();
-                // Before the question, which would tell the file another user's link leads to
-                // as the project.
-                RefuseLinksOfOthers(target);
                 RemoveLeftOverPartials(target);   // of saves cut short
                 copied = CopyBack(copy, target, title);
                 otherKept = !copied;

@@ -140,7 +140,8 @@ private:
     std::optional<QString> FoundElsewhere() const;
     // Holds the project's folder, walked to from the suite's folder, for the start's copy or
     // a save: the project database is read and replaced there only, whatever is renamed or
-    // put in place on the way meanwhile. Its name through the folder held.
+    // put in place on the way meanwhile. Its name through the folder held; another user's
+    // link at it is refused (RefuseLinksOfOthers) before anything reads it.
     QString HoldProjectFolder() const;
     // Lets go of the project's folder held (if any) at its end: after the texts of what
     // failed there are shown.

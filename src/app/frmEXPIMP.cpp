@@ -132,6 +132,8 @@ frmEXPIMP::frmEXPIMP(frmMAIN& main) : QDialog(&main), main_(main), cnnEXP_(std::
 
     connect(drvEXP, &DriveListBox::Change, this, &frmEXPIMP::drvEXP_Change);
     connect(dirEXP, &DirListBox::Change, this, &frmEXPIMP::dirEXP_Change);
+    connect(dirEXP, &DirListBox::Refused, this,
+            [this](int32_t number, const QString& text) { NotShown(VbError(number, text)); });
     connect(cmdEXP, &QPushButton::clicked, this, &frmEXPIMP::cmdEXP_Click);
     connect(cmdIMP, &QPushButton::clicked, this, &frmEXPIMP::cmdIMP_Click);
     connect(cmdSCHLIESSEN, &QPushButton::clicked, this, &frmEXPIMP::cmdSCHLIESSEN_Click);
@@ -181,12 +183,17 @@ void frmEXPIMP::drvEXP_Change()
         dirEXP->setPath(drvEXP->Drive());
     } catch (const VbError& e) {
         // A volume that cannot be shown: say so and go back to the folder shown.
-        GuardSpec box = LoadBox();
-        box.buttons = MsgButtons::OK;
-        ShowErrorBox(dlg(), box, e);
+        NotShown(e);
         const QSignalBlocker block(drvEXP);
         drvEXP->setDrive(dirEXP->Path());
     }
+}
+
+void frmEXPIMP::NotShown(const VbError& e)
+{
+    GuardSpec box = LoadBox();
+    box.buttons = MsgButtons::OK;
+    ShowErrorBox(dlg(), box, e);
 }
 
 QString frmEXPIMP::ProjektName(const QString& db)

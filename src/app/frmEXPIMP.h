@@ -7,6 +7,7 @@
 // path shows then.
 #include "platform/database/Ado.h"
 #include "platform/dialogs/FolderControls.h"
+#include "platform/runtime/VbError.h"
 #include <QDialog>
 #include <QGroupBox>
 #include <QListWidget>
@@ -58,6 +59,8 @@ private:
     void Form_Load();
     void drvEXP_Change();
     void dirEXP_Change();
+    // A folder that cannot be shown (a volume, another user's link on the way): said in a box.
+    void NotShown(const VbError& e);
     void Form_Unload();
     void LISTEFUELLEN(const std::shared_ptr<Connection>& cnn, QListWidget& list);
     void DATENSATZKOPIEREN(const std::shared_ptr<Connection>& quelle, const QListWidget& liste,

@@ -193,6 +193,29 @@ TEST_F(GroupSuite, AColleaguesLinkInPlaceOfAProjectFolderIsNeverFollowed)
     EXPECT_EQ(PrivatNow(), before);
 }
 
+// A colleague's link at the name of his project's database, leading to a project of hers
+// she keeps to herself: her start refuses it, naming it, before anything reads it, so that
+// nothing of hers comes into her working copy (and with her next save into his project).
+TEST_F(GroupSuite, AColleaguesLinkAtAProjectDatabasesNameIsNeverReadThrough)
+{
+    ProjectOfHis(QStringLiteral("TE0002.00"));
+    const QString his = suite->projectsFolder() + QStringLiteral("/TE0002.00/TREMOL.mdb");
+    const QString hers = privat() + QStringLiteral("/TREMOL.mdb");
+    {
+        const ActingAs colleague(Member::Colleague);
+        ASSERT_TRUE(QFile::remove(his));
+        ASSERT_TRUE(QFile::link(hers, his));
+    }
+    Choose(QStringLiteral("TE0002.00"));
+    dialogs->msgAnswers = {MsgResult::OK};
+    EXPECT_EQ(StartAsUser(), frmMAIN::StartResult::Ended);
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Die Arbeitskopie des Projekts TE0002.00 kann nicht angelegt "
+                                                     "werden:\r\n")
+                                      + HisLinkTo(his, hers)});
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/BENUTZER/") + ActingAs::Name(Member::User)
+                                   + QStringLiteral("/TREMOL.mdb")));
+}
+
 // A project folder on another disk, linked by root or by the user herself, works: started
 // and saved without a box. Linked anew meanwhile to another file, the save asks, naming the
 // file where it is found now and where the working copy came from, and not its owner as the

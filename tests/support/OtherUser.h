@@ -1,15 +1,23 @@
 #pragma once
 // Acting as another user of the suite. The tests run as root in CI; there a scope takes
-// on the identity of another user (effective user and group and the supplementary groups)
-// for everything the process does inside it, and gives back the one it found at its end,
-// so that scopes nest: the user's run inside one, another user's plant inside that.
-// Elsewhere a test that needs it skips, saying why.
+// on the identity of another user for everything the process does inside it, every thread:
+// real and effective user and group ids and the supplementary groups. The saved user id
+// stays root's, so that the scope gives back the identity it found at its end and scopes
+// nest (the user's run inside one, another user's plant inside that); a program the process
+// starts meanwhile runs as that user alone. Elsewhere a test that needs it skips, saying why.
 #include <QString>
 class QProcess;
 #include <cstdint>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
+
+// The ids a process acts as, kept by a scope to give them back.
+struct ProcessIds {
+    uid_t ruid = 0, euid = 0;
+    gid_t rgid = 0, egid = 0;
+    std::vector<gid_t> groups;
+};
 
 class OtherUser {
 public:
@@ -29,17 +37,15 @@ public:
     OtherUser& operator=(const OtherUser&) = delete;
 
 private:
-    uid_t uid_;
-    gid_t gid_;
-    std::vector<gid_t> groups_;
+    ProcessIds found_;
 };
 
 // The users of a suite laid out as the administrator's guide lays one out for a group: the
 // user, a colleague of his group and a user outside it. Each is an account every Debian
-// system has (daemon, bin, nobody); the user and the colleague are given the suite's group
-// (the system's group "users") as their one supplementary group for the scope (setgroups):
-// /etc/group is not changed, and nothing of it outlives the scope. The outsider is the
-// second user of the other tests.
+// system has (daemon, bin, nobody), none of them root; the user and the colleague are given
+// the suite's group (the system's group "users") as their one supplementary group for the
+// scope (setgroups): no account, group or file of the system changes, and nothing of it
+// outlives the scope. The outsider is the second user of the other tests.
 enum class Member { User, Colleague, Outsider };
 
 class ActingAs {
@@ -52,6 +58,8 @@ public:
     static gid_t Group();
     // The login name upper-cased, as the program names its user.
     static QString Name(Member member);
+    // What the tests call him in their messages ("a colleague of his group").
+    static const char* Role(Member member);
 
     // A switch that does not complete fails the running test (an exception) and leaves the
     // process as it was.
@@ -61,9 +69,7 @@ public:
     ActingAs& operator=(const ActingAs&) = delete;
 
 private:
-    uid_t uid_;
-    gid_t gid_;
-    std::vector<gid_t> groups_;
+    ProcessIds found_;
 };
 
 // Skips the running test when the members of a group cannot be acted as, naming what needs

@@ -169,6 +169,30 @@ private:
     rlimit saved_{};
 };
 
+// An environment variable set for a scope, and as it was at its end (unset where it was).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // Stands in for the desktop's opener (xdg-open) on the PATH for a scope: it notes
 // what it is asked to open, then runs the given shell lines (by default it ends well),
 // and notes the end of each run. The lines may `hold`: wait until release(), the end

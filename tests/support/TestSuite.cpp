@@ -1,13 +1,12 @@
 #include "support/TestSuite.h"
 #include "platform/database/DatabaseFiles.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/VbError.h"
 #include "setup/SchemaText.h"
-#include "setup/SuiteSetup.h"
-#include "support/OtherUser.h"
+#include "support/TestHelpers.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <cerrno>
-#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,12 +20,10 @@ QString required(const QTemporaryDir& dir)
     return dir.path();
 }
 
-void restoreConfigHome(bool had, const QByteArray& old)
+// A member's settings, in his own folder.
+QString ConfigOf(const QString& own)
 {
-    if (had)
-        qputenv("XDG_CONFIG_HOME", old);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    return own + QStringLiteral("/.config");
 }
 
 } // namespace
@@ -65,39 +62,70 @@ Variant ScalarOf(const std::shared_ptr<Connection>& cnn, const QString& sql)
     return value;
 }
 
-TempSuite::TempSuite(bool withExamples, Users users)
+TempSuite::TempSuite(bool withExamples, Users users, const QString& base)
+    : dir_((base.isEmpty() ? QDir::tempPath() : base) + QLatin1Char('/') + QCoreApplication::applicationName()
+           + QStringLiteral("-XXXXXX")),
+      root_(required(dir_)),
+      withExamples_(withExamples)
 {
-    const QString base = required(dir_);
     if (users == Users::All)
-        OpenToAll(base);
-    if (users == Users::Group)
-        for (const QString& folder : {base, base + QStringLiteral("/BENUTZER"), base + QStringLiteral("/PROJEKTE")}) {
-            const QByteArray native = QFile::encodeName(folder);
-            if ((::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-                || ::chown(native.constData(), 0, ActingAs::Group()) != 0 || ::chmod(native.constData(), 03775) != 0)
-                throw std::runtime_error("cannot lay the suite out for a group: " + native.toStdString());
-        }
-    hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());
-    SuiteOptions options;
-    options.root = base;
-    options.documentsFrom = BuildProgramFolder();
-    options.withExamples = withExamples;
-    try {
-        std::optional<ActingAs> user;
-        if (users == Users::Group)
-            user.emplace(Member::User);
+        OpenToAll(root_);
+    if (users != Users::Group) {
+        configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME",
+                                                          QFile::encodeName(root_ + QStringLiteral("/config")));
+        SuiteOptions options;
+        options.root = root_;
+        options.documentsFrom = BuildProgramFolder();
+        options.withExamples = withExamples;
         LayOutSuite(options);
-    } catch (...) {
-        restoreConfigHome(hadConfigHome_, oldConfigHome_);
-        throw;
+        return;
     }
+    // The members pass through the temporary folder to the suite and to their own folders.
+    if (::chmod(QFile::encodeName(dir_.path()).constData(), 0755) != 0)
+        throw std::runtime_error("cannot open the temporary folder to the members of the group");
+    root_ = dir_.path() + QStringLiteral("/Suite");
+    for (const QString& folder : {root_, root_ + QStringLiteral("/BENUTZER"), root_ + QStringLiteral("/PROJEKTE")}) {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::mkdir(native.constData(), 0700) != 0 || ::chown(native.constData(), 0, ActingAs::Group()) != 0
+            || ::chmod(native.constData(), 03775) != 0)
+            throw std::runtime_error("cannot lay the suite out for a group: " + native.toStdString());
+    }
+    for (const Member member : {Member::User, Member::Colleague, Member::Outsider}) {
+        const QByteArray own = QFile::encodeName(Own(member));
+        if (::mkdir(own.constData(), 0700) != 0 || ::chown(own.constData(), ActingAs::Uid(member), gid_t(-1)) != 0)
+            throw std::runtime_error("cannot make the folder " + own.toStdString());
+    }
+    for (const Member member : {Member::User, Member::Colleague}) {
+        const SuiteLayout layout = SetUpAs(member);
+        if (!layout.failure.isEmpty())
+            throw std::runtime_error("the set-up failed: " + layout.failure.toStdString());
+    }
+    configHome_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME",
+                                                      QFile::encodeName(ConfigOf(Own(Member::User))));
 }
 
-TempSuite::~TempSuite()
+TempSuite::~TempSuite() = default;
+
+QString TempSuite::Own(Member member) const
 {
-    restoreConfigHome(hadConfigHome_, oldConfigHome_);
+    return dir_.path() + QLatin1Char('/') + ActingAs::Name(member).toLower();
+}
+
+SuiteLayout TempSuite::SetUpAs(Member member) const
+{
+    const ScopedEnvironment config("XDG_CONFIG_HOME", QFile::encodeName(ConfigOf(Own(member))));
+    SuiteOptions options;
+    options.root = root_;
+    options.documentsFrom = BuildProgramFolder();
+    options.withExamples = withExamples_;
+    SuiteLayout layout;
+    try {
+        const ActingAs as(member);
+        layout = LayOutSuite(options);
+    } catch (const VbError& e) {
+        layout.failure = e.text();
+    }
+    return layout;
 }
 
 QString TempSuite::programFolder() const

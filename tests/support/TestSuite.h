@@ -4,9 +4,13 @@
 #include "platform/database/Ado.h"
 #include "platform/database/Context.h"
 #include "platform/dialogs/DialogService.h"
+#include "setup/SuiteSetup.h"
+#include "support/OtherUser.h"
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+
+class ScopedEnvironment;
 
 // First column of the first row of a query on a connection, Empty when no row.
 Variant ScalarOf(const std::shared_ptr<Connection>& cnn, const QString& sql);
@@ -41,19 +45,29 @@ private:
 // so that what the set-up and the program make for all users is open to them. A suite
 // for a group is laid out as the administrator's guide has it: root makes the suite
 // folder, the users' folder and the projects' folder for the group of ActingAs (its group,
-// set-group-ID and sticky, 3775), and the user (Member::User) runs the set-up first.
+// set-group-ID and sticky, 3775), then the user (Member::User) runs the set-up, and the
+// colleague after him. There the suite is a folder of the temporary folder, beside a folder
+// of each member's own (his alone, nobody else may enter it), which holds his settings:
+// XDG_CONFIG_HOME points into the user's. The temporary folder lies under base, or the
+// system's temporary folder.
 class TempSuite {
 public:
     enum class Users { Owner, All, Group };
-    explicit TempSuite(bool withExamples = true, Users users = Users::Owner);
+    explicit TempSuite(bool withExamples = true, Users users = Users::Owner, const QString& base = {});
     ~TempSuite();
-    QString root() const { return dir_.path(); }
+    QString root() const { return root_; }
     QString programFolder() const;   // root/TREMOL
     QString datenFolder() const;     // root/DATEN
     QString projectsFolder() const;  // root/PROJEKTE
+    // A member's own folder beside a suite for a group.
+    QString Own(Member member) const;
+    // The set-up run by a member of a suite for a group, with his own settings, as the
+    // guide has each user run it.
+    SuiteLayout SetUpAs(Member member) const;
 
 private:
     QTemporaryDir dir_;
-    QByteArray oldConfigHome_;
-    bool hadConfigHome_ = false;
+    QString root_;
+    bool withExamples_;
+    std::unique_ptr<ScopedEnvironment> configHome_;
 };

@@ -1,5 +1,6 @@
 #include "platform/database/DbError.h"
 #include "platform/files/FileOps.h"
+#include "platform/files/FileState.h"
 #include "platform/runtime/Locale.h"
 #include <sqlite3.h>
 #include <cerrno>
@@ -21,6 +22,30 @@ QString FileOf(sqlite3* db)
 bool InUse(int resultCode)
 {
     return (resultCode & 0xff) == SQLITE_BUSY || (resultCode & 0xff) == SQLITE_LOCKED;
+}
+
+// What lies at the name of a handle's database file or beside it and would explain a
+// failure to open, read or write there: an entry beside it that is no regular file (SQLite
+// opens none and follows no link there), or, for a file moved while open, what lies at its
+// name now. "" for nothing such.
+QString AtItsName(sqlite3* db, int resultCode)
+{
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!name || !*name)
+        return QString();
+    const QString file = QString::fromUtf8(name);
+    if (resultCode == SQLITE_READONLY_DBMOVED)
+        return QLatin1Char(' ') + NowAtNameText(file);
+    switch (resultCode & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM: {
+        const QString beside = NoRegularFileBesideText(file);
+        return beside.isEmpty() ? QString() : QStringLiteral("\r\n") + beside;
+    }
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -61,7 +86,10 @@ DatabaseFailure DatabaseError(sqlite3* db, const QString& about)
 {
     const int code = sqlite3_extended_errcode(db);
     const QString known = KnownDatabaseCause(code, sqlite3_system_errno(db));
-    // Of the files the program has open, the one another program holds is named.
-    const QString lead = about.isEmpty() && InUse(code) ? FileOf(db) : about;
-    return DatabaseFailure(Lead(lead, known.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : known), !known.isEmpty());
+    const QString there = AtItsName(db, code);
+    // Of the files the program has open, the one another program holds, or the one at whose
+    // name or beside which lies what stops the call, is named.
+    const QString lead = about.isEmpty() && (InUse(code) || !there.isEmpty()) ? FileOf(db) : about;
+    return DatabaseFailure(Lead(lead, (known.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : known) + there),
+                           !known.isEmpty());
 }

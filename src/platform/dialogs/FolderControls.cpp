@@ -38,10 +38,14 @@ DirListBox::DirListBox(QWidget* parent) : QTreeWidget(parent)
     setIndentation(12);
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString folder = item->data(0, Qt::UserRole).toString();
-        if (FolderExists(folder))
-            setPath(folder);
-        else
-            Fill();   // it has gone meanwhile: show what is there now
+        try {
+            if (FolderExists(folder))
+                setPath(folder);
+            else
+                Fill(HoldFolder(path_));   // it has gone meanwhile: show what is there now
+        } catch (const VbError& e) {
+            emit Refused(e.number(), e.text());
+        }
     });
 }
 
@@ -52,12 +56,15 @@ void DirListBox::setPath(const QString& path)
     const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (folder == path_)
         return;
+    // Walked to and listed held: another user's link on the way, in a folder others may
+    // write, is refused and named, and nothing it leads to is listed.
+    const HeldFolder held = HoldFolder(folder);
     path_ = folder;
-    Fill();
+    Fill(held);
     emit Change();
 }
 
-void DirListBox::Fill()
+void DirListBox::Fill(const HeldFolder& held)
 {
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -75,7 +82,7 @@ void DirListBox::Fill()
         parent = item;
     }
     const QString prefix = path_.endsWith(QLatin1Char('/')) ? path_ : path_ + QLatin1Char('/');
-    for (const QString& name : SubFolders(path_)) {
+    for (const QString& name : SubFolders(held.name())) {
         auto* item = new QTreeWidgetItem(parent, {name});
         item->setIcon(0, closed);
         item->setData(0, Qt::UserRole, prefix + name);

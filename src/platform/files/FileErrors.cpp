@@ -1,9 +1,14 @@
 // The program's error numbers and words for failed file operations.
 #include "platform/files/FileErrors.h"
+#include "platform/files/FileModes.h"
+#include "platform/files/FilePaths.h"
+#include "platform/files/OwnFolders.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/VbError.h"
 #include <cerrno>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int32_t FileErrorNumber(int systemError, int32_t missing)
 {
@@ -59,6 +64,8 @@ QString LockFailureText(int systemError)
     }
 }
 
+namespace {
+
 QString EntryKindText(mode_t mode)
 {
     return S_ISREG(mode)    ? ProgramText("a file", "eine Datei")
@@ -67,4 +74,25 @@ QString EntryKindText(mode_t mode)
            : S_ISFIFO(mode) ? ProgramText("a named pipe", "eine benannte Pipe")
            : S_ISSOCK(mode) ? ProgramText("a socket", "ein Socket")
                             : ProgramText("a device", "ein Gerät");
+}
+
+}   // namespace
+
+QString EntryText(const QString& path, const struct stat& st)
+{
+    QString text = EntryKindText(st.st_mode);
+    if (st.st_uid != ::geteuid())
+        text += ProgramText(" of user ", " des Benutzers ") + OwnerName(st.st_uid);
+    if (!S_ISLNK(st.st_mode))
+        return text;
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = ::readlink(NativePath(path).constData(), buffer, PATH_MAX);
+    if (n <= 0)
+        return text;
+    // Where it leads as the system follows it: a relative one from the folder it lies in.
+    const QString to = ShownName(QByteArray(buffer, int(n)));
+    const QString from = ShownPath(ParentFolder(path));
+    return text
+           + ProgramText(", which leads to %1", ", die zu %1 führt")
+                 .arg(to.startsWith(QLatin1Char('/')) ? to : from + QLatin1Char('/') + to);
 }

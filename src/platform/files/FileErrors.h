@@ -3,6 +3,7 @@
 #include <QString>
 #include <cerrno>
 #include <cstdint>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The program's error number for a failed file operation by its system error (errno):
@@ -14,8 +15,10 @@ QString WriteFailureText(int systemError);
 // The program's words for a lock file that cannot be opened or locked, by its system
 // error (errno).
 QString LockFailureText(int systemError);
-// What an entry is, by its mode, in words ("a named pipe", "a folder", "a file").
-QString EntryKindText(mode_t mode);
+// What the entry at path is, which st tells of, in words: its kind ("a named pipe", "a
+// folder", "a file"), whose it is where it is not the user's own ("a named pipe of user
+// BIN"), and where a link leads.
+QString EntryText(const QString& path, const struct stat& st);
 // What a system call (made by call) gives, made again for as long as a signal interrupts it
 // (-1 with errno EINTR): every read, write and lock in a loop goes through it.
 template <typename Call>

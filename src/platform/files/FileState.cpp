@@ -25,21 +25,33 @@ bool Look(const QString& path, struct stat& st)
     return !path.contains(QChar(0)) && ::stat(NativePath(path).constData(), &st) == 0;
 }
 
+// A look at the entry at a name, a link not followed; false when there is none.
+bool LookAtEntry(const QString& path, struct stat& st)
+{
+    return !path.contains(QChar(0)) && ::lstat(NativePath(path).constData(), &st) == 0;
+}
+
+// Whether a link at a name is followed.
+enum class AtName { LinkFollowed, NothingFollowed };
+
 // A regular file open for reading, for as long as this lives. A file this process has open
 // already (held by SQLite against writers) is read through that descriptor: closing
 // another one would give up SQLite's locks on it. Otherwise it is looked at before it is
 // opened, and opened without waiting, in case a pipe took the name meanwhile.
 class OpenToRead {
 public:
-    explicit OpenToRead(const QString& path)
+    explicit OpenToRead(const QString& path, AtName atName = AtName::LinkFollowed)
     {
+        const bool follow = atName == AtName::LinkFollowed;
         struct stat look {};
-        if (!Look(path, look) || !S_ISREG(look.st_mode))
+        if (follow ? !Look(path, look) : !LookAtEntry(path, look))
+            return;
+        if (!S_ISREG(look.st_mode))
             return;
         own_ = OwnDescriptorOn(look);
-        fd_ = own_ >= 0
-                  ? own_
-                  : OpenWithoutWaiting(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd_ = own_ >= 0 ? own_
+                        : OpenWithoutWaiting(NativePath(path).constData(),
+                                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
         if (fd_ >= 0 && (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode)))
             Close();
     }
@@ -63,15 +75,16 @@ private:
 
 // The log of write-ahead logging beside a database: where SQLite looks for it, beside the
 // file the database's links lead to. Its size and header, which every commit into it or
-// new start of it changes; an entry there that is no regular file is not opened.
+// new start of it changes; an entry there that is no regular file is not opened, nor
+// what a link there leads to, which SQLite never follows either.
 void LookAtLog(const QString& database, CommitMarks& marks)
 {
     const QString log = LinkedFile(database) + QStringLiteral("-wal");
     struct stat st {};
-    if (log.contains(QChar(0)) || ::lstat(NativePath(log).constData(), &st) != 0)
+    if (!LookAtEntry(log, st))
         return;
     marks.logSize = int64_t(st.st_size);
-    const OpenToRead file(log);
+    const OpenToRead file(log, AtName::NothingFollowed);
     char header[32] = {};
     if (S_ISREG(st.st_mode) && file.fd() >= 0
         && Uninterrupted([&] { return ::pread(file.fd(), header, sizeof header, 0); }) == ssize_t(sizeof header))
@@ -155,9 +168,9 @@ namespace {
 
 QString NoRegularFileText(const QString& path, const struct stat& st)
 {
-    return path + QStringLiteral(": ")
+    return ShownPath(path) + QStringLiteral(": ")
            + ProgramText("It is no regular file but ", "Sie ist keine gewöhnliche Datei, sondern ")
-           + EntryKindText(st.st_mode) + QLatin1Char('.');
+           + EntryText(path, st) + QLatin1Char('.');
 }
 
 }   // namespace
@@ -176,20 +189,35 @@ QStringList FilesBeside(const QString& database)
             database + QStringLiteral("-shm")};
 }
 
-void RefuseNoRegularFilesBeside(const QString& database)
+QString NoRegularFileBesideText(const QString& database)
 {
     for (const QString& beside : FilesBeside(database)) {
         struct stat st {};
-        if (!beside.contains(QChar(0)) && ::lstat(NativePath(beside).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            throw VbError(VbErr::FileAccess,
-                          NoRegularFileText(beside, st)
-                              + ProgramText(" The database beside it is not opened while it is there: it must be "
-                                            "removed (by its owner or the administrator), then the database opens "
-                                            "again.",
-                                            " Die Datenbank daneben wird nicht geöffnet, solange sie dort liegt: sie "
-                                            "muss entfernt werden (von ihrem Besitzer oder dem Administrator), dann "
-                                            "lässt sich die Datenbank wieder öffnen."));
+        if (LookAtEntry(beside, st) && !S_ISREG(st.st_mode))
+            return NoRegularFileText(beside, st)
+                   + ProgramText(" The database beside it is not opened while it is there: it must be removed (by "
+                                 "its owner or the administrator), then the database opens again.",
+                                 " Die Datenbank daneben wird nicht geöffnet, solange sie dort liegt: sie muss "
+                                 "entfernt werden (von ihrem Besitzer oder dem Administrator), dann lässt sich die "
+                                 "Datenbank wieder öffnen.");
     }
+    return QString();
+}
+
+void RefuseNoRegularFilesBeside(const QString& database)
+{
+    const QString text = NoRegularFileBesideText(database);
+    if (!text.isEmpty())
+        throw VbError(VbErr::FileAccess, text);
+}
+
+QString NowAtNameText(const QString& database)
+{
+    struct stat st {};
+    if (!LookAtEntry(database, st))
+        return ProgramText("Nothing lies at its name now.", "An ihrem Namen liegt jetzt nichts.");
+    return ProgramText("At its name lies now ", "An ihrem Namen liegt jetzt ") + EntryText(database, st)
+           + QLatin1Char('.');
 }
 
 void RefuseJournalIntoFileOfManyNames(const QString& database)
@@ -199,7 +227,7 @@ void RefuseJournalIntoFileOfManyNames(const QString& database)
         return;
     for (const QString& beside : FilesBeside(database).mid(0, 2)) {   // the journal and the log
         struct stat entry {};
-        if (::lstat(NativePath(beside).constData(), &entry) != 0)
+        if (!LookAtEntry(beside, entry))
             continue;
         throw VbError(VbErr::FileAccess,
                       database + QStringLiteral(": ")

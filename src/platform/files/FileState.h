@@ -77,6 +77,12 @@ QStringList FilesBeside(const QString& database);
 // included) is refused with error 75, naming it, what it is and that it must be removed;
 // nothing is opened. No entry there passes.
 void RefuseNoRegularFilesBeside(const QString& database);
+// The same refusal's words, for what a database open already met there ("" for nothing
+// there but regular files): a failed call on it names the entry that keeps SQLite from it.
+QString NoRegularFileBesideText(const QString& database);
+// What lies at a database's name now, for a database moved or removed while it was open:
+// "nothing", or what the entry is, whose and where a link leads.
+QString NowAtNameText(const QString& database);
 // SQLite rolls a journal beside a database back into it, and takes a log into it, at its
 // first read: into every file of the database's names. A database file with more than one
 // name (hard links, which another user may make to a file of the user's own where the

@@ -237,7 +237,7 @@ HeldFolder Walk(Step& step, QString shown, std::deque<QByteArray> steps, Missing
             throw VbError(VbErr::PathNotFound,
                           at + QStringLiteral(": ")
                               + ProgramText("It is no folder but ", "Das ist kein Ordner, sondern ")
-                              + EntryKindText(entry.st_mode) + QLatin1Char('.'));
+                              + EntryText(at, entry) + QLatin1Char('.'));
         const int next = ::openat(step.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
             // Replaced between the look and the open: looked at again.

@@ -698,3 +698,87 @@ TEST_F(AdoTest, AWriteToAFileMovedAwayWhileOpenSaysSo)
                                              "war.")))
         << text.toStdString();
 }
+
+// A call on a database open already that fails for what another user put beside it (a named
+// pipe, a folder or a link at its journal's or log's name), or at its name once it was moved
+// away, names the file and that entry: what it is, whose, and where a link leads.
+TEST(AdoFailures, ACallOnAnOpenDatabaseNamesWhatLiesBesideItOrAtItsName)
+{
+    REQUIRE_OTHER_USER("the owner of what lies there");
+    enum class Put { Nothing, Pipe, Folder, File, Link };
+    const QString cannotOpen = QStringLiteral("Die Datenbank kann nicht geöffnet werden.");
+    const struct {
+        const char* at;   // beside the database, or "" at its name once it was moved away
+        Put put;
+        QString cause;   // SQLite's, for what lies beside it
+    } cases[] = {
+        {"-journal", Put::Pipe, cannotOpen},
+        {"-journal", Put::Link, cannotOpen},
+        {"-journal", Put::Folder, QStringLiteral("Die Datei konnte nicht gelesen oder geschrieben werden.")},
+        {"-wal", Put::Pipe, cannotOpen},
+        {"", Put::Nothing, {}},
+        {"", Put::Pipe, {}},
+        {"", Put::File, {}},
+        {"", Put::Link, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(*c.at ? c.at : "at its name") + " " + std::to_string(int(c.put)));
+        TempProject p;
+        const QString db = p.projectDbPath();
+        const QString elsewhere = p.folder() + QStringLiteral("/anderswo.mdb");
+        ASSERT_TRUE(QFile::copy(db, elsewhere));
+        // His database too, as in a project folder of his: SQLite run as root gives what it
+        // opens beside a database the database's owner.
+        ASSERT_EQ(::chown(QFile::encodeName(db).constData(), OtherUser::Uid(), OtherUser::Gid()), 0);
+        p.exec(QStringLiteral("SELECT count(*) FROM E1"));
+        const QString at = db + QLatin1String(c.at);
+        if (!*c.at) {
+            ASSERT_TRUE(QFile::rename(db, p.folder() + QStringLiteral("/weg.mdb")));
+        }
+        const QByteArray name = QFile::encodeName(at);
+        const QString his = QStringLiteral(" des Benutzers ") + OtherUser::Name();
+        QString what;
+        switch (c.put) {
+        case Put::Nothing:
+            break;
+        case Put::Pipe:
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+            what = QStringLiteral("eine benannte Pipe") + his;
+            break;
+        case Put::Folder:
+            ASSERT_EQ(::mkdir(name.constData(), 0777), 0);
+            what = QStringLiteral("ein Ordner") + his;
+            break;
+        case Put::File:
+            ASSERT_TRUE(QFile::copy(elsewhere, at));
+            what = QStringLiteral("eine Datei") + his;
+            break;
+        case Put::Link:
+            ASSERT_TRUE(QFile::link(elsewhere, at));
+            what = QStringLiteral("eine symbolische Verknüpfung") + his + QStringLiteral(", die zu ") + elsewhere
+                   + QStringLiteral(" führt");
+            break;
+        }
+        if (c.put != Put::Nothing) {
+            ASSERT_EQ(::lchown(name.constData(), OtherUser::Uid(), OtherUser::Gid()), 0);
+        }
+        QString text;
+        try {
+            p.exec(QStringLiteral("INSERT INTO E1 (ID, KEN, AKT) VALUES (1, 'A', 0)"));
+        } catch (const VbError& e) {
+            text = e.text();
+        }
+        if (*c.at) {
+            EXPECT_EQ(text, db + QStringLiteral(": ") + c.cause + QStringLiteral("\r\n") + at
+                                + QStringLiteral(": Sie ist keine gewöhnliche Datei, sondern ") + what
+                                + QStringLiteral(". Die Datenbank daneben wird nicht geöffnet, solange sie dort "
+                                                 "liegt: sie muss entfernt werden (von ihrem Besitzer oder dem "
+                                                 "Administrator), dann lässt sich die Datenbank wieder öffnen."));
+        } else {
+            EXPECT_EQ(text, db
+                                + QStringLiteral(": Die Datenbankdatei wurde verschoben oder entfernt, während "
+                                                 "sie geöffnet war. An ihrem Namen liegt jetzt ")
+                                + (what.isEmpty() ? QStringLiteral("nichts") : what) + QLatin1Char('.'));
+        }
+    }
+}

@@ -693,13 +693,15 @@ TEST(HeldFolders, AWalkFollowsOnlyLinksNobodyElseCanHavePutWhereTheyLie)
             [&] { ReplaceFile(c.link + QStringLiteral("/bild.bmp"), "BM"); },
         };
         for (const auto& write : writes) {
-            if (c.refused.isEmpty())
+            if (c.refused.isEmpty()) {
                 EXPECT_NO_THROW(write());
-            else
+            } else {
                 EXPECT_THROW(write(), VbError);
+            }
         }
-        if (!c.refused.isEmpty())
+        if (!c.refused.isEmpty()) {
             EXPECT_EQ(QDir(c.target).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+        }
         for (const QString& made : {QStringLiteral("/NEU"), QStringLiteral("/GETEILT")})
             QDir(c.target + made).removeRecursively();
         QFile::remove(c.target + QStringLiteral("/bild.bmp"));

@@ -2,14 +2,16 @@
 // known by a look at it, without reading it; anything else is read and compared by its
 // checksum, which is the one earlier versions kept.
 #include "platform/files/FileState.h"
+#include "support/FolderWatch.h"
 #include "support/TestHelpers.h"
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
@@ -129,6 +131,19 @@ TEST(FileState, TheLookOfADatabaseTakesInTheMarksOfItsCommits)
     const FileState withLog = *StateOfFile(path);
     EXPECT_EQ(withLog.stamp->commits.logSize, 32);
     EXPECT_EQ(withLog.stamp->commits.logHeader, QByteArray(32, '\x01').toHex());
+    ASSERT_TRUE(QFile::remove(wal));
+    // A link at the log's name is looked at, never followed (nor does SQLite follow one
+    // there): what it leads to, another user's file or one of the user's own, is not opened.
+    const QString elsewhere = dir.filePath(QStringLiteral("anderswo"));
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    Write(elsewhere + QStringLiteral("/log"), QByteArray(32, '\x02'));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/log"), wal));
+    {
+        FolderWatch watch(elsewhere);
+        const FileState linked = *StateOfFile(path);
+        EXPECT_TRUE(linked.stamp->commits.logHeader.isEmpty());
+        EXPECT_EQ(watch.Touched(), QStringList());
+    }
     ASSERT_TRUE(QFile::remove(wal));
 
     // In write-ahead logging, with commits in the log: every look reads the file.
